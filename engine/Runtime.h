@@ -18,6 +18,13 @@ namespace engine {
 class Behaviour;
 class PhysicsWorld;
 
+// The screen (or window) the interface is laid out on, in pixels.
+struct ScreenInfo {
+    int Width = 1280;
+    int Height = 720;
+    float DpiScale = 1.0f;
+};
+
 // The engine runtime: owns the scene objects, the clocks, the scheduler, the
 // scene manager, physics, audio and the main-thread queue, and runs frames.
 //
@@ -87,6 +94,7 @@ public:
     MainThreadQueue& MainQueue() { return mainQueue_; }
     AudioSystem& Audio() { return audio_; }
     PhysicsWorld& Physics() { return *physics_; }
+    ScreenInfo& Screen() { return screen_; }
 
     // Outside services (settings store, device, ads network ...) that the app
     // provides; looked up by type. The runtime does not own them.
@@ -147,6 +155,7 @@ private:
     MainThreadQueue mainQueue_;
     AudioSystem audio_;
     std::unique_ptr<PhysicsWorld> physics_;
+    ScreenInfo screen_;
 
     std::vector<std::unique_ptr<SceneObject>> sceneRoots_;
     std::vector<std::unique_ptr<SceneObject>> survivorRoots_;
