@@ -1,7 +1,7 @@
 #include "engine/Runtime.h"
 
 #include "engine/Behaviour.h"
-#include "engine/PhysicsWorld.h"
+#include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
 

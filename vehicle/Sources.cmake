@@ -1,0 +1,1 @@
+# driving: target_sources(vehicle PRIVATE ${CMAKE_CURRENT_LIST_DIR}/File.cpp ...)

@@ -1,0 +1,1 @@
+# on-screen controls: target_sources(vehicle PRIVATE ${CMAKE_CURRENT_LIST_DIR}/File.cpp ...)
