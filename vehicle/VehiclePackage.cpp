@@ -1,0 +1,3 @@
+// The vehicle package's library needs at least one source of its own.
+namespace vehicle {
+}
