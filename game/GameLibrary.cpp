@@ -1,0 +1,3 @@
+// The game library needs at least one source of its own.
+namespace game {
+}

@@ -1,0 +1,1 @@
+# target_sources(game PRIVATE ${CMAKE_CURRENT_LIST_DIR}/File.cpp ...)
