@@ -1,1 +1,1 @@
-# target_sources(game PRIVATE ${CMAKE_CURRENT_LIST_DIR}/File.cpp ...)
+# filled once the play-scene classes build
