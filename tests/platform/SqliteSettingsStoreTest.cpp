@@ -1,0 +1,381 @@
+#include "platform/SqliteSettingsStore.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+
+namespace fs = std::filesystem;
+using platform::SqliteSettingsStore;
+
+namespace {
+
+std::string ReadBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Builds a database file with the given SQL, as some other program (or an
+// older, broken build) might have left it.
+void MakeDatabase(const fs::path& path, const std::string& sql)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+class SqliteSettingsStoreTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "bus-sim-store-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder_ = pattern;
+    }
+    void TearDown() override
+    {
+        std::error_code ec;
+        fs::remove_all(folder_, ec);
+    }
+
+    std::string Folder() const { return folder_.string(); }
+    fs::path DbPath() const { return folder_ / "settings.db"; }
+
+    std::vector<fs::path> DamagedCopies() const
+    {
+        std::vector<fs::path> found;
+        for (const auto& item : fs::directory_iterator(folder_)) {
+            const std::string name = item.path().filename().string();
+            if (name.rfind("settings.db.damaged-", 0) == 0 && name.find("-wal") == std::string::npos
+                && name.find("-shm") == std::string::npos) {
+                found.push_back(item.path());
+            }
+        }
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+
+    fs::path folder_;
+    engine::DiagnosticLog log_;
+};
+
+TEST_F(SqliteSettingsStoreTest, AbsentKeysGiveDefaultsAndKeysAreCaseSensitive)
+{
+    SqliteSettingsStore store(Folder(), &log_);
+    EXPECT_EQ(store.FilePath(), DbPath().string());
+    EXPECT_TRUE(store.IsPersistent());
+    EXPECT_EQ(store.GetInt("Coins"), 0);
+    EXPECT_EQ(store.GetInt("Coins", 250), 250);
+    EXPECT_EQ(store.GetString("Name"), "");
+    EXPECT_FALSE(store.HasKey("Coins"));
+
+    store.SetInt("Coins", 5);
+    EXPECT_FALSE(store.HasKey("coins"));
+    EXPECT_EQ(store.GetInt("coins", -1), -1);
+    EXPECT_TRUE(log_.Lines().empty());
+}
+
+TEST_F(SqliteSettingsStoreTest, ValuesSurviveReopenInByteOrder)
+{
+    const std::string withNul("a\0b", 3);
+    const std::string longText(100000, 'x');
+    {
+        SqliteSettingsStore store(Folder(), &log_);
+        store.SetInt("max", INT_MAX);
+        store.SetInt("min", INT_MIN);
+        store.SetInt("zero", 0);
+        store.SetString("empty", "");
+        store.SetString("caf\xc3\xa9", "\xc3\xa9t\xc3\xa9");
+        store.SetString("Nul", withNul);
+        store.SetString("long", longText);
+        store.SetString("", "empty key");
+        store.Save();
+    }
+    SqliteSettingsStore store(Folder(), &log_);
+    EXPECT_EQ(store.GetInt("max"), INT_MAX);
+    EXPECT_EQ(store.GetInt("min"), INT_MIN);
+    EXPECT_TRUE(store.HasKey("zero"));
+    EXPECT_TRUE(store.HasKey("empty"));
+    EXPECT_EQ(store.GetString("caf\xc3\xa9"), "\xc3\xa9t\xc3\xa9");
+    EXPECT_EQ(store.GetString("Nul"), withNul);
+    EXPECT_EQ(store.GetString("long"), longText);
+    EXPECT_EQ(store.GetString(""), "empty key");
+
+    std::vector<std::string> keys;
+    for (const auto& entry : store.AllEntries()) {
+        keys.push_back(entry.Key);
+    }
+    // Upper case before lower case, and the UTF-8 byte 0xc3 after all ASCII.
+    const std::vector<std::string> expected{"", "Nul", "caf\xc3\xa9", "empty", "long", "max", "min", "zero"};
+    EXPECT_EQ(keys, expected);
+    EXPECT_TRUE(log_.Lines().empty());
+}
+
+TEST_F(SqliteSettingsStoreTest, SettingTheOtherTypeReplacesTheValue)
+{
+    {
+        SqliteSettingsStore store(Folder(), &log_);
+        store.SetInt("bus", 3);
+        store.Save();
+        store.SetString("bus", "three");
+        EXPECT_EQ(store.GetInt("bus", 9), 9);
+        EXPECT_EQ(store.GetString("bus"), "three");
+        store.Save();
+    }
+    {
+        SqliteSettingsStore store(Folder(), &log_);
+        EXPECT_EQ(store.GetInt("bus", 9), 9);
+        EXPECT_EQ(store.GetString("bus"), "three");
+        store.SetInt("bus", 4);
+        store.Save();
+    }
+    SqliteSettingsStore store(Folder(), &log_);
+    EXPECT_EQ(store.GetString("bus"), "");
+    EXPECT_EQ(store.GetInt("bus"), 4);
+    const auto entries = store.AllEntries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_TRUE(entries[0].IsInt);
+    EXPECT_EQ(entries[0].IntValue, 4);
+}
+
+TEST_F(SqliteSettingsStoreTest, ValuesReachTheDiskOnlyOnSaveOrCleanExit)
+{
+    auto writer = std::make_unique<SqliteSettingsStore>(Folder(), &log_);
+    writer->SetInt("coins", 100);
+    writer->SetString("name", "Ada");
+    EXPECT_EQ(writer->AllEntries().size(), 2u); // pending values are listed too
+    {
+        SqliteSettingsStore reader(Folder(), &log_);
+        EXPECT_FALSE(reader.HasKey("coins"));
+        EXPECT_FALSE(reader.HasKey("name"));
+    }
+    writer->Save();
+    {
+        SqliteSettingsStore reader(Folder(), &log_);
+        EXPECT_EQ(reader.GetInt("coins"), 100);
+        EXPECT_EQ(reader.GetString("name"), "Ada");
+    }
+    writer->SetInt("coins", 120);
+    writer.reset(); // no Save: the destructor saves
+    SqliteSettingsStore reader(Folder(), &log_);
+    EXPECT_EQ(reader.GetInt("coins"), 120);
+    EXPECT_TRUE(log_.Lines().empty());
+}
+
+TEST_F(SqliteSettingsStoreTest, SqlLookingKeysAndValuesAreStoredVerbatim)
+{
+    const std::string nasty = "'); DROP TABLE entries;--";
+    const std::string quoted = "a'b\"c; SELECT 1; %s ?1 :x";
+    {
+        SqliteSettingsStore store(Folder(), &log_);
+        store.SetInt("coins", 7);
+        store.SetString(nasty, nasty);
+        store.SetString(quoted, quoted);
+        store.Save();
+    }
+    SqliteSettingsStore store(Folder(), &log_);
+    EXPECT_EQ(store.GetInt("coins"), 7);
+    EXPECT_EQ(store.GetString(nasty), nasty);
+    EXPECT_EQ(store.GetString(quoted), quoted);
+    EXPECT_TRUE(log_.Lines().empty());
+}
+
+struct DamageCase {
+    const char* Name;
+    std::function<void(const fs::path&)> MakeFile;
+    const char* ReasonPart;
+};
+
+TEST_F(SqliteSettingsStoreTest, DamagedFileIsMovedAsideAndTheGameStartsFromDefaults)
+{
+    const std::vector<DamageCase> cases{
+        {"garbage", [](const fs::path& p) { WriteBytes(p, std::string(5000, '\x5a') + "not a database"); },
+         "file is not a database"},
+        {"short garbage", [](const fs::path& p) { WriteBytes(p, "hello"); }, "file is not a database"},
+        {"wrong schema", [](const fs::path& p) { MakeDatabase(p, "CREATE TABLE entries(a, b); INSERT INTO entries VALUES(1, 2);"); },
+         "no such column"},
+        {"unknown type",
+         [](const fs::path& p) {
+             MakeDatabase(p, "CREATE TABLE entries(key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, int_value INTEGER, "
+                             "text_value TEXT); INSERT INTO entries VALUES('coins', 'float', 1, NULL);");
+         },
+         "unknown type"},
+        {"int out of range",
+         [](const fs::path& p) {
+             MakeDatabase(p, "CREATE TABLE entries(key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, int_value INTEGER, "
+                             "text_value TEXT); INSERT INTO entries VALUES('coins', 'int', 9999999999, NULL);");
+         },
+         "no valid integer"},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.Name);
+        TearDown();
+        SetUp();
+        // Twice in a row: the second damaged copy must not replace the first.
+        std::vector<std::string> oldBytes;
+        for (int round = 0; round < 2; ++round) {
+            for (const char* suffix : {"", "-wal", "-shm"}) {
+                fs::remove(DbPath().string() + suffix);
+            }
+            testCase.MakeFile(DbPath());
+            oldBytes.push_back(ReadBytes(DbPath()));
+            engine::DiagnosticLog log;
+            SqliteSettingsStore store(Folder(), &log);
+            EXPECT_TRUE(store.IsPersistent());
+            EXPECT_TRUE(store.AllEntries().empty());
+            EXPECT_EQ(store.GetInt("coins", 42), 42);
+
+            const auto copies = DamagedCopies();
+            ASSERT_EQ(copies.size(), static_cast<size_t>(round + 1));
+            ASSERT_EQ(log.Lines().size(), 1u);
+            const std::string& line = log.Lines()[0];
+            EXPECT_NE(line.find("settings store damaged"), std::string::npos) << line;
+            EXPECT_NE(line.find(testCase.ReasonPart), std::string::npos) << line;
+            EXPECT_NE(line.find("started from defaults"), std::string::npos) << line;
+            const auto named = std::find_if(copies.begin(), copies.end(), [&](const fs::path& copy) {
+                return line.find(copy.string() + " ") != std::string::npos;
+            });
+            ASSERT_NE(named, copies.end()) << line;
+            EXPECT_TRUE(ReadBytes(*named) == oldBytes.back()) << "the old bytes were not kept in " << *named;
+            store.SetInt("coins", round);
+        }
+        SqliteSettingsStore reopened(Folder(), &log_);
+        EXPECT_EQ(reopened.GetInt("coins", 42), 1);
+        EXPECT_TRUE(log_.Lines().empty());
+    }
+}
+
+TEST_F(SqliteSettingsStoreTest, UnusableFolderKeepsWorkingInMemory)
+{
+    // A regular file where a folder should be: fails even for root.
+    WriteBytes(folder_ / "plain-file", "x");
+    SqliteSettingsStore store((folder_ / "plain-file" / "data").string(), &log_);
+    EXPECT_FALSE(store.IsPersistent());
+    store.SetInt("coins", 3);
+    store.Save();
+    EXPECT_EQ(store.GetInt("coins"), 3);
+    ASSERT_EQ(log_.Lines().size(), 1u);
+    EXPECT_NE(log_.Lines()[0].find("progress will not be kept"), std::string::npos) << log_.Lines()[0];
+}
+
+TEST_F(SqliteSettingsStoreTest, FailedSaveKeepsTheChangesAndRetries)
+{
+    SqliteSettingsStore store(Folder(), &log_);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(DbPath().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    store.SetInt("coins", 500);
+    store.SetString("name", "Ada");
+    store.Save(); // the other connection holds the write lock
+    ASSERT_EQ(log_.Lines().size(), 1u);
+    EXPECT_NE(log_.Lines()[0].find("could not save 2 changes"), std::string::npos) << log_.Lines()[0];
+    EXPECT_EQ(store.GetInt("coins"), 500);
+
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    store.Save();
+    EXPECT_EQ(log_.Lines().size(), 1u);
+
+    SqliteSettingsStore reader(Folder(), &log_);
+    EXPECT_EQ(reader.GetInt("coins"), 500);
+    EXPECT_EQ(reader.GetString("name"), "Ada");
+}
+
+TEST_F(SqliteSettingsStoreTest, SavedValuesSurviveTheProcessBeingKilled)
+{
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        // The child never returns into the test framework.
+        close(pipeEnds[0]);
+        char signal = 'E';
+        {
+            SqliteSettingsStore store(Folder(), nullptr);
+            store.SetInt("coins", 777);
+            store.SetString("bus", "city");
+            store.Save();
+            store.SetInt("unsaved", 1);
+            signal = 'S';
+            if (write(pipeEnds[1], &signal, 1) != 1) {
+                _exit(2);
+            }
+            for (;;) {
+                pause();
+            }
+        }
+    }
+    close(pipeEnds[1]);
+    char received = 0;
+    const ssize_t got = read(pipeEnds[0], &received, 1);
+    close(pipeEnds[0]);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_EQ(got, 1);
+    ASSERT_EQ(received, 'S');
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    SqliteSettingsStore store(Folder(), &log_);
+    EXPECT_EQ(store.GetInt("coins"), 777);
+    EXPECT_EQ(store.GetString("bus"), "city");
+    EXPECT_FALSE(store.HasKey("unsaved"));
+    EXPECT_TRUE(log_.Lines().empty());
+}
+
+TEST(SqliteSettingsStoreFolder, DefaultFolderFollowsTheDataHomeRules)
+{
+    auto readEnv = [](const char* name) -> std::optional<std::string> {
+        const char* value = std::getenv(name);
+        return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
+    };
+    auto setEnv = [](const char* name, const std::optional<std::string>& value) {
+        if (value) {
+            setenv(name, value->c_str(), 1);
+        } else {
+            unsetenv(name);
+        }
+    };
+    const auto savedData = readEnv("XDG_DATA_HOME");
+    const auto savedHome = readEnv("HOME");
+
+    struct Case {
+        std::optional<std::string> DataHome;
+        std::string Expected;
+    };
+    const std::vector<Case> cases{
+        {"/data/home", "/data/home/bus-sim"},
+        {std::nullopt, "/home/driver/.local/share/bus-sim"},
+        {"", "/home/driver/.local/share/bus-sim"},
+        {"relative/dir", "/home/driver/.local/share/bus-sim"}, // relative ones are ignored
+    };
+    setEnv("HOME", std::string("/home/driver"));
+    for (const auto& testCase : cases) {
+        setEnv("XDG_DATA_HOME", testCase.DataHome);
+        EXPECT_EQ(SqliteSettingsStore::DefaultFolder(), testCase.Expected) << testCase.DataHome.value_or("(unset)");
+    }
+    setEnv("XDG_DATA_HOME", savedData);
+    setEnv("HOME", savedHome);
+}
+
+} // namespace
