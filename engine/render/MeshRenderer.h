@@ -1,0 +1,27 @@
+#pragma once
+#include "engine/Component.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace engine {
+
+// Draws a mesh with a material at its object's world transform while the
+// object is active in the hierarchy.
+class MeshRenderer : public Component {
+public:
+    MeshRenderer() = default;
+    MeshRenderer(std::shared_ptr<const engine::Mesh> mesh, std::shared_ptr<engine::Material> material)
+        : Mesh(std::move(mesh)), Material(std::move(material)) {}
+
+    std::shared_ptr<const engine::Mesh> Mesh;
+    std::shared_ptr<engine::Material> Material;
+    bool IsCastingShadows = true;
+    bool IsVisible = true;
+    // Which layer (0..31) the object is on; cameras pick layers with their CullingMask.
+    int Layer = 0;
+};
+
+} // namespace engine

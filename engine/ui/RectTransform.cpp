@@ -1,0 +1,68 @@
+#include "engine/ui/RectTransform.h"
+
+#include "engine/SceneObject.h"
+#include "engine/Runtime.h"
+#include "engine/ui/Canvas.h"
+
+namespace engine {
+
+void RectTransform::Stretch()
+{
+    AnchorMin = {0.0f, 0.0f};
+    AnchorMax = {1.0f, 1.0f};
+    AnchoredPosition = {0.0f, 0.0f};
+    SizeDelta = {0.0f, 0.0f};
+}
+
+void RectTransform::Place(Vec2 anchor, Vec2 position, Vec2 size)
+{
+    AnchorMin = anchor;
+    AnchorMax = anchor;
+    Pivot = anchor;
+    AnchoredPosition = position;
+    SizeDelta = size;
+}
+
+Canvas* RectTransform::OwningCanvas() const
+{
+    for (SceneObject* o = &Owner(); o; o = o->Parent())
+        if (Canvas* c = o->GetComponent<Canvas>())
+            return c;
+    return nullptr;
+}
+
+float RectTransform::Scale() const
+{
+    Canvas* c = OwningCanvas();
+    return c ? c->ScaleFactor() : 1.0f;
+}
+
+Rect RectTransform::ScreenRect() const
+{
+    if (Canvas* own = Owner().GetComponent<Canvas>())
+        return own->ScreenRect();
+
+    Rect parent;
+    float scale = 1.0f;
+    SceneObject* p = Owner().Parent();
+    if (p && p->GetComponent<RectTransform>()) {
+        parent = p->GetComponent<RectTransform>()->ScreenRect();
+        scale = Scale();
+    } else if (p && p->GetComponent<Canvas>()) {
+        Canvas* c = p->GetComponent<Canvas>();
+        parent = c->ScreenRect();
+        scale = c->ScaleFactor();
+    } else {
+        const ScreenInfo& s = GetRuntime().Screen();
+        parent = {0.0f, 0.0f, static_cast<float>(s.Width), static_cast<float>(s.Height)};
+    }
+
+    Vec2 lo = parent.Min() + AnchorMin * parent.Size();
+    Vec2 hi = parent.Min() + AnchorMax * parent.Size();
+    Vec2 size = (hi - lo) + SizeDelta * scale;
+    Vec2 pivotAt = lo + (hi - lo) * Pivot + AnchoredPosition * scale;
+    Vec2 min = pivotAt - size * Pivot;
+    return {min.x, min.y, size.x, size.y};
+}
+
+} // namespace engine

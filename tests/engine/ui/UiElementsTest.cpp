@@ -1,0 +1,199 @@
+#include "engine/Runtime.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+void ExpectRect(const Rect& r, float x, float y, float w, float h)
+{
+    EXPECT_FLOAT_EQ(r.X, x);
+    EXPECT_FLOAT_EQ(r.Y, y);
+    EXPECT_FLOAT_EQ(r.Width, w);
+    EXPECT_FLOAT_EQ(r.Height, h);
+}
+
+} // namespace
+
+TEST(Canvas, ScaleFollowsTheScreenByTheMatchRule)
+{
+    struct Case {
+        int W, H;
+        float Match;
+        float Scale;
+    };
+    const Case cases[] = {
+        {1280, 720, 0.5f, 1.0f},
+        {2560, 1440, 0.5f, 2.0f},
+        {1280, 1440, 0.0f, 1.0f},
+        {1280, 1440, 1.0f, 2.0f},
+        {1280, 1440, 0.5f, std::sqrt(2.0f)},
+        {0, 0, 0.5f, 1.0f},   // a minimised window must not produce NaN
+    };
+    for (const Case& c : cases) {
+        Runtime rt;
+        rt.Screen().Width = c.W;
+        rt.Screen().Height = c.H;
+        auto& canvas = rt.CreateObject("Canvas").AddComponent<Canvas>();
+        canvas.MatchWidthOrHeight = c.Match;
+        EXPECT_NEAR(canvas.ScaleFactor(), c.Scale, 1e-5f) << c.W << "x" << c.H << " match " << c.Match;
+    }
+}
+
+TEST(RectTransform, AnchorsStretchAndPinWithTheWindow)
+{
+    Runtime rt;
+    rt.Screen().Width = 2560;
+    rt.Screen().Height = 1440;   // twice the reference size: scale 2
+    SceneObject& canvasObj = rt.CreateObject("Canvas");
+    canvasObj.AddComponent<Canvas>();
+    SceneObject& panel = canvasObj.CreateChild("Panel");
+    auto& panelRt = panel.AddComponent<RectTransform>();
+    panelRt.Stretch();
+    panelRt.SizeDelta = {-40.0f, -40.0f};   // a 20-unit margin all round
+
+    SceneObject& button = panel.CreateChild("Pause");
+    auto& buttonRt = button.AddComponent<RectTransform>();
+    // Pinned to the bottom-right corner, 10 units in.
+    buttonRt.Place({1.0f, 1.0f}, {-10.0f, -10.0f}, {100.0f, 50.0f});
+
+    ExpectRect(panelRt.ScreenRect(), 40, 40, 2480, 1360);
+    ExpectRect(buttonRt.ScreenRect(), 2520 - 20 - 200, 1400 - 20 - 100, 200, 100);
+
+    // Centre pivot at the centre of the canvas, moved down 50 units.
+    SceneObject& label = canvasObj.CreateChild("Label");
+    auto& labelRt = label.AddComponent<RectTransform>();
+    labelRt.AnchoredPosition = {0.0f, 50.0f};
+    ExpectRect(labelRt.ScreenRect(), 1280 - 100, 720 + 100 - 100, 200, 200);
+
+    rt.Screen().Width = 1280;
+    rt.Screen().Height = 720;
+    ExpectRect(buttonRt.ScreenRect(), 1260 - 10 - 100, 700 - 10 - 50, 100, 50);
+}
+
+TEST(Image, FillAmountClampsAndHoldsTheExactFloat)
+{
+    Runtime rt;
+    auto& img = rt.CreateObject("Fill").AddComponent<Image>();
+    img.SetFillAmount(0.0f);
+    // The stop indicator adds 0.01 per physics step and relies on landing on exactly 1.
+    for (int i = 0; i < 150; ++i)
+        img.SetFillAmount(img.GetFillAmount() + 0.01f);
+    EXPECT_EQ(img.GetFillAmount(), 1.0f);
+    img.SetFillAmount(0.3f);
+    EXPECT_EQ(img.GetFillAmount(), 0.3f);
+    img.SetFillAmount(-2.0f);
+    EXPECT_EQ(img.GetFillAmount(), 0.0f);
+    img.SetFillAmount(std::nanf(""));
+    EXPECT_EQ(img.GetFillAmount(), 0.0f);
+}
+
+class ButtonTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        button = &rt.CreateObject("Button").AddComponent<Button>();
+        button->AddOnPress([this] { log.push_back("press"); });
+        button->AddOnRelease([this] { log.push_back("release"); });
+        button->AddOnClick([this] { log.push_back("click"); });
+    }
+    using Log = std::vector<std::string>;
+    Runtime rt;
+    Button* button = nullptr;
+    Log log;
+};
+
+TEST_F(ButtonTest, PressThenReleaseFiresReleaseThenClick)
+{
+    button->Press();
+    EXPECT_TRUE(button->IsPressed());
+    EXPECT_EQ(button->VisualState(), ButtonVisualState::Pressed);
+    button->Release();
+    EXPECT_FALSE(button->IsPressed());
+    EXPECT_EQ(log, (Log{"press", "release", "click"}));
+
+    log.clear();
+    button->Release();   // not held: nothing
+    button->Cancel();
+    EXPECT_TRUE(log.empty());
+    button->Press();
+    button->Cancel();
+    EXPECT_EQ(log, (Log{"press", "release"}));
+}
+
+TEST_F(ButtonTest, TwoPointersHoldItUntilTheLastLetsGo)
+{
+    button->Press(1);
+    button->Press(2);
+    button->Release(1);
+    EXPECT_TRUE(button->IsPressed());
+    button->Release(2);
+    EXPECT_EQ(log, (Log{"press", "release", "click"}));
+}
+
+TEST_F(ButtonTest, DisabledOrHiddenButtonsFireNothing)
+{
+    button->SetInteractable(false);
+    EXPECT_EQ(button->VisualState(), ButtonVisualState::Disabled);
+    button->Click();
+    button->SetInteractable(true);
+    button->Owner().SetActive(false);
+    button->Click();
+    EXPECT_TRUE(log.empty());
+    EXPECT_FALSE(button->IsPressed());
+}
+
+TEST_F(ButtonTest, HidingOrDisablingWhileHeldLetsGoWithoutAClick)
+{
+    button->Press();
+    button->Owner().SetActive(false);
+    EXPECT_FALSE(button->IsPressed());
+    EXPECT_EQ(log, (Log{"press", "release"}));
+
+    button->Owner().SetActive(true);
+    log.clear();
+    button->Press();
+    button->SetInteractable(false);
+    button->Release();
+    EXPECT_EQ(log, (Log{"press", "release"}));
+}
+
+TEST(Slider, ClampsSnapsAndNotifiesOnlyOnChange)
+{
+    Runtime rt;
+    auto& slider = rt.CreateObject("Slider").AddComponent<Slider>();
+    std::vector<float> seen;
+    slider.AddOnValueChanged([&](float v) { seen.push_back(v); });
+    slider.SetValue(0.25f);
+    slider.SetValue(0.25f);
+    slider.SetValue(7.0f);
+    slider.SetValue(-1.0f);
+    EXPECT_EQ(seen, (std::vector<float>{0.25f, 1.0f, 0.0f}));
+
+    seen.clear();
+    slider.Step = 0.5f;   // three notches: 0, 0.5, 1
+    slider.SetValue(0.3f);
+    slider.SetValue(0.6f);
+    slider.SetValue(0.9f);
+    EXPECT_EQ(seen, (std::vector<float>{0.5f, 1.0f}));
+
+    seen.clear();
+    slider.Step = 0.0f;
+    slider.Min = 0.0f;
+    slider.Max = 10.0f;
+    slider.IsWholeNumbers = true;
+    slider.SetValue(3.4f);
+    slider.SetValueWithoutNotify(8.0f);
+    EXPECT_EQ(seen, (std::vector<float>{3.0f}));
+    EXPECT_EQ(slider.GetValue(), 8.0f);
+}
