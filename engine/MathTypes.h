@@ -4,6 +4,11 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtx/quaternion.hpp>
 
+// World convention, used by every layer: Y is up, an object's forward is its
+// local +Z and its right is its local +X (Transform::Right()). Seen from
+// behind a bus facing +Z, +X is on the right of the screen, so the renderer
+// builds left-handed view and projection matrices. A steer of +1 turns
+// towards +X.
 namespace engine {
 using Vec2 = glm::vec2;
 using Vec3 = glm::vec3;
