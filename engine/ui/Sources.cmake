@@ -7,4 +7,7 @@ target_sources(engine PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/RectTransform.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Slider.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UiInput.cpp
+  # Animators and particles live next door in engine/anim.
+  ${CMAKE_CURRENT_LIST_DIR}/../anim/Animator.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../anim/ParticleEmitter.cpp
 )
