@@ -11,14 +11,16 @@ Mat4 Camera::ViewMatrix() const
 {
     const Transform& t = GetTransform();
     Vec3 eye = t.Position();
-    return glm::lookAt(eye, eye + t.Forward(), t.Up());
+    // Left-handed, as the world is: +Z forward, +X to the right of the screen.
+    return glm::lookAtLH(eye, eye + t.Forward(), t.Up());
 }
 
 Mat4 Camera::ProjectionMatrix(float aspect) const
 {
     if (!(aspect > 0.0f))
         aspect = 1.0f;
-    return glm::perspective(glm::radians(FieldOfViewDegrees), aspect, Near, Far);
+    // OpenGL clip depth (-1..1).
+    return glm::perspectiveLH_NO(glm::radians(FieldOfViewDegrees), aspect, Near, Far);
 }
 
 Camera* Camera::ActiveCamera(Runtime& runtime)

@@ -10,7 +10,8 @@ class Runtime;
 
 // A point of view. The front end renders through the active camera with the
 // highest Priority (see ActiveCamera). The camera looks along its object's
-// forward (+Z) axis.
+// forward (+Z) axis; its matrices are left-handed like the world, so its
+// local +X is the right of the screen.
 class Camera : public Component {
 public:
     float FieldOfViewDegrees = 60.0f;   // vertical

@@ -8,8 +8,11 @@
 namespace engine {
 
 // Triangle geometry ready to upload: one position, normal, colour and UV per
-// vertex, and 32-bit indices, three per triangle, counter-clockwise when seen
-// from the front. Built once (see MeshBuilder) and shared, never changed.
+// vertex, and 32-bit indices, three per triangle. A triangle a, b, c faces
+// the way cross(b - a, c - a) points (counter-clockwise seen from the front
+// in a right-handed frame). The left-handed camera mirrors that on screen,
+// so the renderer treats clockwise screen order as the front face.
+// Built once (see MeshBuilder) and shared, never changed.
 class Mesh {
 public:
     // Missing normals, colours or UVs are filled with defaults (up, white, 0).

@@ -179,3 +179,17 @@ TEST(Camera, ActiveCameraIsTheHighestPriorityOneThatIsShown)
     menu.SetEnabled(false);
     EXPECT_EQ(Camera::ActiveCamera(rt), nullptr);
 }
+
+TEST(Camera, MatricesPutTheWorldsRightOnTheRightOfTheScreen)
+{
+    Runtime rt;
+    SceneObject& o = rt.CreateObject("Camera");
+    o.GetTransform().LocalPosition = {0, 2, -10};
+    auto& cam = o.AddComponent<Camera>();
+    Vec4 clip = cam.ProjectionMatrix(16.0f / 9.0f) * cam.ViewMatrix() * Vec4(3, 2, 0, 1);
+    Vec3 ndc = Vec3(clip) / clip.w;
+    EXPECT_GT(ndc.x, 0.0f);
+    EXPECT_NEAR(ndc.y, 0.0f, 1e-5f);
+    EXPECT_GT(ndc.z, -1.0f);
+    EXPECT_LT(ndc.z, 1.0f);
+}
