@@ -32,7 +32,7 @@ void LevelManager::SetLevel()
     }
     SelectedBus = busId - 1;
 
-    auto levelObject = [&](std::array<engine::SceneObject*, LevelsPerMode>& levels, const LevelItem* item) -> engine::SceneObject* {
+    auto levelObject = [&](std::array<engine::SceneObject*, LevelsPerMode>& levels, const std::shared_ptr<LevelItem>& item) -> engine::SceneObject* {
         int id = item ? item->Id : 1;
         if (id < 1 || id > LevelsPerMode) {
             GetRuntime().Log().Write("selected level " + std::to_string(id) + " is not in the catalogue; using level 1");

@@ -159,7 +159,7 @@ void PlayUI::SaveGameStatusInCityMode()
         SaveGameStatus(gm->SelectedCityLevel, gm->CityLevelsDataList);
 }
 
-void PlayUI::SaveGameStatus(LevelItem* selected, std::vector<LevelItem>& list)
+void PlayUI::SaveGameStatus(const std::shared_ptr<LevelItem>& selected, std::vector<std::shared_ptr<LevelItem>>& list)
 {
     if (!selected)
         return;
@@ -168,7 +168,9 @@ void PlayUI::SaveGameStatus(LevelItem* selected, std::vector<LevelItem>& list)
     // Id can only come from a damaged record and unlocks nothing.
     if (NextLevelIndex < 0 || NextLevelIndex >= static_cast<int>(list.size()))
         return;
-    LevelItem& next = list[static_cast<size_t>(NextLevelIndex)];
+    if (!list[static_cast<size_t>(NextLevelIndex)])
+        return;
+    LevelItem& next = *list[static_cast<size_t>(NextLevelIndex)];
     platform::SettingsStore* store = GetRuntime().Service<platform::SettingsStore>();
     const std::string key = next.Name + GameUtils::TAG_IS_LOCKED;
     if (store && store->GetInt(key, 1) == 1) {

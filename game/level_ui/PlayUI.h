@@ -4,7 +4,9 @@
 #include "engine/SceneObject.h"
 #include "engine/WeakRef.h"
 
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace engine {
 class Text;
@@ -100,7 +102,7 @@ private:
     void SaveGameStatusInGreenMode();
     void SaveGameStatusInSnowMode();
     void SaveGameStatusInCityMode();
-    void SaveGameStatus(LevelItem* selected, std::vector<LevelItem>& list);
+    void SaveGameStatus(const std::shared_ptr<LevelItem>& selected, std::vector<std::shared_ptr<LevelItem>>& list);
     void SetTimeText();
     void SetTimeScale(double scale);
     void OpenUrl(const std::string& url);

@@ -1,0 +1,77 @@
+#pragma once
+#include "app/scenario/Autopilot.h"
+#include "engine/Runtime.h"
+
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+enum class PlayMode { Green, Snow, City };
+
+// Drives the game headless the way a player would: starts a level as the
+// menu would set it up, presses buttons by their object path, holds the
+// driving controls, lets time pass and checks what the player would see.
+// Also runs script files of such steps (see README, "Scenario scripts").
+class ScenarioDriver {
+public:
+    explicit ScenarioDriver(engine::Runtime& runtime, double frameSeconds = 1.0 / 60.0);
+
+    // Sets the mode flags, that mode's selected level and the selected bus on
+    // the game manager, as the menu does, and loads "GamePlay".
+    bool StartLevel(PlayMode mode, int level, int bus);
+
+    bool Press(const std::string& path);
+    bool Release(const std::string& path);
+    bool Click(const std::string& path);
+
+    // Held from now on, every frame, until changed.
+    void HoldControls(float gas, float brake, float steer);
+    void ReleaseControls() { HoldControls(0.0f, 0.0f, 0.0f); }
+
+    // Runs frames until that much game time has passed; false if the game
+    // clock is frozen for longer than the same span of real time.
+    bool AdvanceGame(double seconds);
+    void AdvanceReal(double seconds);
+    void Frame();
+    // Runs frames until the condition holds (checked after each frame).
+    bool WaitFor(const std::function<bool()>& condition, double timeoutRealSeconds);
+    // Follows the running level's route to the pick-up or the drop point and
+    // stops on its end; then keeps the brake held.
+    bool DriveRoute(bool toDrop, double timeoutGameSeconds);
+
+    bool IsVisible(const std::string& path) const;
+    std::optional<std::string> LabelText(const std::string& path) const;
+    std::optional<int> StoredInt(const std::string& key) const;
+    std::optional<std::string> StoredString(const std::string& key) const;
+    bool LogContains(const std::string& line) const;
+
+    void SetScreenshotHandler(std::function<bool(const std::string& file)> handler) { screenshot_ = std::move(handler); }
+
+    // One script step; false with the reason in `error`.
+    bool RunLine(const std::string& line, std::string& error);
+    // A whole script: 0 when every step held, 1 with the failing line on `err`.
+    int RunScript(std::istream& script, const std::string& name, std::ostream& err);
+
+    const std::string& LastError() const { return error_; }
+    engine::Runtime& Runtime() { return runtime_; }
+
+private:
+    bool Fail(const std::string& why);
+    engine::SceneObject* Find(const std::string& path) const;
+    void ApplyControls();
+
+    engine::Runtime& runtime_;
+    double frame_;
+    float gas_ = 0.0f;
+    float brake_ = 0.0f;
+    float steer_ = 0.0f;
+    bool holding_ = false;
+    std::string error_;
+    std::function<bool(const std::string&)> screenshot_;
+};
+
+} // namespace app
