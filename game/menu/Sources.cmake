@@ -1,1 +1,3 @@
-# target_sources(game PRIVATE ${CMAKE_CURRENT_LIST_DIR}/File.cpp ...)
+target_sources(game PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/MainMenu.cpp
+)

@@ -1,0 +1,107 @@
+#include "scenes/LoadingScene.h"
+
+#include "engine/AudioSource.h"
+#include "engine/Runtime.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/ads/AdsManager.h"
+#include "game/audio/SoundManager.h"
+#include "game/state/GameManager.h"
+#include "scenes/SoundBank.h"
+
+namespace game {
+
+namespace {
+
+engine::SceneObject& FullScreenPanel(engine::SceneObject& parent, const std::string& name, const std::string& label)
+{
+    engine::SceneObject& panel = parent.CreateChild(name);
+    panel.AddComponent<engine::RectTransform>().Stretch();
+    panel.AddComponent<engine::Image>().Color = engine::Vec4(0.05f, 0.07f, 0.1f, 0.85f);
+    engine::SceneObject& caption = panel.CreateChild("Text");
+    caption.AddComponent<engine::RectTransform>().Stretch();
+    auto& text = caption.AddComponent<engine::Text>();
+    text.Value = label;
+    text.FontSize = 40.0f;
+    text.IsBold = true;
+    return panel;
+}
+
+void AddGameManager(engine::Runtime& rt) { rt.CreateObject("GameManager").AddComponent<GameManager>(); }
+
+void AddSoundManager(engine::Runtime& rt)
+{
+    engine::SceneObject& object = rt.CreateObject("SoundManager");
+    // The manager comes first on its object: a copy brought by a later load
+    // removes its object before its music source gets the chance to start.
+    auto& sound = object.AddComponent<SoundManager>();
+    // The first source of the object carries the one-shot effects, so they do
+    // not follow the music's volume.
+    object.AddComponent<engine::AudioSource>();
+
+    auto& music = object.CreateChild("BackgroundMusic")
+                      .AddComponent<engine::AudioSource>(SoundBank::Music(), true, true, 0.5f);
+    auto& beep = object.CreateChild("ReverseBeep").AddComponent<engine::AudioSource>(SoundBank::ReverseBeep(), true);
+    sound.backgroundLoop = engine::WeakRef<engine::AudioSource>::From(&music);
+    sound.BeepSound = engine::WeakRef<engine::AudioSource>::From(&beep);
+
+    sound.buttonClick = SoundBank::ButtonClick();
+    sound.BusDoorOpen = SoundBank::BusDoorOpen();
+    sound.PickPassTerrainAudio = SoundBank::PickPassTerrain();
+    sound.PickPassCityAudio = SoundBank::PickPassCity();
+    sound.DropPassTerrainAudio = SoundBank::DropPassTerrain();
+    sound.DropPassCityAudio = SoundBank::DropPassCity();
+    sound.failure = SoundBank::Failure();
+    sound.success = SoundBank::Success();
+}
+
+void AddAdsManager(engine::Runtime& rt)
+{
+    engine::SceneObject& object = rt.CreateObject("AdsManager");
+    auto& ads = object.AddComponent<AdsManager>();
+
+    BannerClass bottom;
+    bottom.Name = "Bottom Banner";
+    bottom.Id = "bus-sim-banner-bottom";
+    bottom.Banner_Sample_Position = BannerSamplePositions::BottomCentre;
+    bottom.UseBannerSampleSize = true;
+    bottom.Banner_Sample_Sizes = BannerSampleSizes::StandardBanner320x50_Phone_Tablets;
+    BannerClass top;
+    top.Name = "Top Adaptive Banner";
+    top.Id = "bus-sim-banner-top";
+    top.Banner_Sample_Position = BannerSamplePositions::TopCentre;
+    top.UseBannerSampleSize = true;
+    top.Banner_Sample_Sizes = BannerSampleSizes::AdaptiveBannerFullWidth;
+    ads.BannerHandler = {bottom, top};
+    ads.InterstitialAdId = "bus-sim-interstitial";
+    ads.RewardedVideoId = "bus-sim-rewarded-coins";
+
+    // The panel is used from every scene, so it lives under the manager's
+    // own object and survives with it.
+    engine::SceneObject& canvasObject = object.CreateChild("AdsCanvas");
+    canvasObject.AddComponent<engine::Canvas>().SortOrder = 100;
+    engine::SceneObject& panel = FullScreenPanel(canvasObject, "AdMayAppearPanel", "Ad may appear");
+    panel.SetActive(false);
+    ads.AdMayAppearPanel = panel.Weak();
+}
+
+void AddLoadingPanel(engine::Runtime& rt)
+{
+    engine::SceneObject& canvasObject = rt.CreateObject("LoadingCanvas");
+    canvasObject.AddComponent<engine::Canvas>();
+    FullScreenPanel(canvasObject, "LoadingPanel", "Loading...").SetActive(false);
+}
+
+} // namespace
+
+void BuildLoadingScene(engine::Runtime& rt)
+{
+    AddGameManager(rt);
+    AddSoundManager(rt);
+    AddAdsManager(rt);
+    AddLoadingPanel(rt);
+}
+
+} // namespace game
