@@ -1,0 +1,48 @@
+#include "platform/ads/SimulatedInterstitialAd.h"
+
+#include "platform/ads/SimulatedAdState.h"
+
+namespace platform {
+
+namespace {
+
+constexpr const char* Kind = "interstitial";
+
+} // namespace
+
+SimulatedInterstitialAd::SimulatedInterstitialAd(std::shared_ptr<SimulatedAdState> state, std::string adUnitId)
+    : state_(std::move(state))
+    , adUnitId_(std::move(adUnitId))
+{
+}
+
+void SimulatedInterstitialAd::LoadAd(const AdRequest& request)
+{
+    state_->RecordRequest(Kind, adUnitId_, request);
+    // The state outlives every task its worker runs; the ad may not.
+    SimulatedAdState* state = state_.get();
+    state_->Worker().Post(state_->GetSettings().LoadDelaySeconds, [weak = weak_from_this(), state] {
+        const auto self = weak.lock();
+        if (self && state->DrawFill()) {
+            self->isLoaded_ = true;
+        }
+    });
+}
+
+void SimulatedInterstitialAd::Show()
+{
+    // One show per load, taken at once so a second Show in the same frame does nothing.
+    if (!isLoaded_.exchange(false)) {
+        state_->CountIgnoredShow(Kind);
+        return;
+    }
+    if (!state_->TryBeginShow(Kind)) {
+        isLoaded_ = true; // another ad covers the screen; this one keeps its fill
+        state_->CountIgnoredShow(Kind);
+        return;
+    }
+    SimulatedAdState* state = state_.get();
+    state_->Worker().Post(state_->GetSettings().AdLengthSeconds, [state] { state->EndShow(); });
+}
+
+} // namespace platform
