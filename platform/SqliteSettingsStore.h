@@ -30,6 +30,7 @@ public:
         std::string TextValue;
     };
 
+    // The log may be null; if not, it must outlive the store (the destructor saves and may log).
     SqliteSettingsStore(const std::string& folder, engine::DiagnosticLog* log);
     ~SqliteSettingsStore() override; // saves, as a clean exit should
     SqliteSettingsStore(const SqliteSettingsStore&) = delete;
