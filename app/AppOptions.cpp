@@ -1,0 +1,124 @@
+#include "app/AppOptions.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <sstream>
+
+namespace app {
+
+namespace {
+
+struct OptionSpec {
+    std::string Name;
+    std::string ValueName;   // empty for a flag
+    std::string Help;
+    // Applies the option; false with a reason when the value is not acceptable.
+    std::function<bool(AppOptions&, const std::string& value, std::string& error)> Apply;
+};
+
+bool SetMode(AppOptions& options, AppOptions::Mode mode, std::string& error)
+{
+    if (options.RunMode != AppOptions::Mode::None && options.RunMode != mode) {
+        error = "choose one of --headless, --print-store and --help";
+        return false;
+    }
+    options.RunMode = mode;
+    return true;
+}
+
+std::vector<OptionSpec> OptionTable()
+{
+    using Mode = AppOptions::Mode;
+    return {
+        {"--headless", "", "run the game without a window and print its log",
+         [](AppOptions& o, const std::string&, std::string& e) { return SetMode(o, Mode::Headless, e); }},
+        {"--print-store", "", "print every stored setting, sorted by key",
+         [](AppOptions& o, const std::string&, std::string& e) { return SetMode(o, Mode::PrintStore, e); }},
+        {"--help", "", "show this text",
+         [](AppOptions& o, const std::string&, std::string& e) { return SetMode(o, Mode::Help, e); }},
+        {"--data-dir", "DIR", "folder of the settings store (default: the per-user data folder)",
+         [](AppOptions& o, const std::string& v, std::string& e) {
+             if (v.empty()) {
+                 e = "--data-dir needs a folder";
+                 return false;
+             }
+             o.DataDir = v;
+             return true;
+         }},
+        {"--seconds", "N", "seconds of game to run headless, in 1/60 s frames (default 5)",
+         [](AppOptions& o, const std::string& v, std::string& e) {
+             char* end = nullptr;
+             const double seconds = std::strtod(v.c_str(), &end);
+             if (v.empty() || end != v.c_str() + v.size() || !std::isfinite(seconds) || seconds < 0.0
+                 || seconds > AppOptions::MaxSeconds) {
+                 e = "--seconds needs a number of seconds from 0 to " + std::to_string(static_cast<long long>(AppOptions::MaxSeconds)) + ", not '" + v + "'";
+                 return false;
+             }
+             o.Seconds = seconds;
+             return true;
+         }},
+    };
+}
+
+} // namespace
+
+bool AppOptions::Parse(const std::vector<std::string>& args, AppOptions& out, std::string& error)
+{
+    const std::vector<OptionSpec> table = OptionTable();
+    AppOptions options;
+    for (size_t i = 0; i < args.size(); ++i) {
+        // Both "--name value" and "--name=value".
+        std::string name = args[i];
+        std::string value;
+        bool hasInlineValue = false;
+        if (size_t eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = name.substr(eq + 1);
+            name = name.substr(0, eq);
+            hasInlineValue = true;
+        }
+        const OptionSpec* spec = nullptr;
+        for (const OptionSpec& candidate : table)
+            if (candidate.Name == name)
+                spec = &candidate;
+        if (!spec) {
+            error = "unknown option '" + args[i] + "'";
+            return false;
+        }
+        if (spec->ValueName.empty()) {
+            if (hasInlineValue) {
+                error = name + " takes no value";
+                return false;
+            }
+        } else if (!hasInlineValue) {
+            if (i + 1 >= args.size()) {
+                error = name + " needs a value (" + spec->ValueName + ")";
+                return false;
+            }
+            value = args[++i];
+        }
+        if (!spec->Apply(options, value, error))
+            return false;
+    }
+    if (options.RunMode == Mode::None) {
+        error = "choose --headless, --print-store or --help";
+        return false;
+    }
+    out = options;
+    return true;
+}
+
+std::string AppOptions::Usage()
+{
+    std::ostringstream text;
+    text << "usage: bus-sim --headless [--data-dir DIR] [--seconds N]\n"
+         << "       bus-sim --print-store [--data-dir DIR]\n"
+         << "       bus-sim --help\n\noptions:\n";
+    for (const OptionSpec& spec : OptionTable()) {
+        std::string left = spec.Name + (spec.ValueName.empty() ? "" : " " + spec.ValueName);
+        text << "  " << left << std::string(left.size() < 20 ? 20 - left.size() : 1, ' ') << spec.Help << "\n";
+    }
+    return text.str();
+}
+
+} // namespace app

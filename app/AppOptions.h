@@ -1,0 +1,29 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace app {
+
+// The command line of bus-sim. Options are described by one table (see
+// AppOptions.cpp), which both the parser and the usage text read, so a new
+// option is one more row.
+class AppOptions {
+public:
+    enum class Mode { None, Help, Headless, PrintStore };
+
+    Mode RunMode = Mode::None;
+    // Folder of the settings store; empty means the per-user default.
+    std::string DataDir;
+    double Seconds = 5.0;
+
+    // Fills `out` from the arguments (without the program name). False, with
+    // the reason in `error`, for an unknown option, a missing or malformed
+    // value, or no mode or two modes chosen.
+    static bool Parse(const std::vector<std::string>& args, AppOptions& out, std::string& error);
+    static std::string Usage();
+
+    // The longest run --seconds accepts: a year.
+    static constexpr double MaxSeconds = 365.0 * 24 * 3600;
+};
+
+} // namespace app

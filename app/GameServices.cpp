@@ -1,0 +1,47 @@
+#include "app/GameServices.h"
+
+#include "engine/Runtime.h"
+#include "platform/HeadlessDevice.h"
+#include "platform/ads/SimulatedAdNetwork.h"
+
+namespace app {
+
+std::unique_ptr<GameServices> GameServices::Headless(const std::string& dataDir, engine::DiagnosticLog& log,
+                                                     uint32_t seed)
+{
+    const std::string folder = dataDir.empty() ? platform::SqliteSettingsStore::DefaultFolder() : dataDir;
+    return std::make_unique<GameServices>(std::make_unique<platform::SqliteSettingsStore>(folder, &log),
+                                          std::make_unique<platform::HeadlessDevice>(log, seed),
+                                          std::make_unique<platform::SimulatedAdNetwork>());
+}
+
+GameServices::GameServices(std::unique_ptr<platform::SqliteSettingsStore> store,
+                           std::unique_ptr<platform::Device> device, std::unique_ptr<platform::AdSdk> adNetwork)
+    : store_(std::move(store)), device_(std::move(device)), adNetwork_(std::move(adNetwork))
+{
+}
+
+GameServices::~GameServices()
+{
+    adNetwork_.reset();
+    device_.reset();
+    if (store_)
+        store_->Save();
+    store_.reset();
+}
+
+void GameServices::ProvideTo(engine::Runtime& runtime)
+{
+    runtime.Provide<platform::SettingsStore>(store_.get());
+    runtime.Provide<platform::Device>(device_.get());
+    runtime.Provide<platform::AdSdk>(adNetwork_.get());
+}
+
+void GameServices::WithdrawFrom(engine::Runtime& runtime)
+{
+    runtime.Provide<platform::AdSdk>(nullptr);
+    runtime.Provide<platform::Device>(nullptr);
+    runtime.Provide<platform::SettingsStore>(nullptr);
+}
+
+} // namespace app

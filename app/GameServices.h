@@ -1,0 +1,50 @@
+#pragma once
+#include "engine/DiagnosticLog.h"
+#include "platform/Device.h"
+#include "platform/SqliteSettingsStore.h"
+#include "platform/ads/AdSdk.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace engine {
+class Runtime;
+}
+
+namespace app {
+
+// The outside services one run of the game uses: the settings store, the
+// device and the ad network. They write to the runtime's log, so they are
+// made after the runtime and must go before it; going, the ad network is
+// stopped first (its thread hands work to the runtime's queue), then the
+// device, then the store, which saves.
+class GameServices {
+public:
+    // The store on `dataDir`, the headless device with a fixed seed and the
+    // simulated ad network with its ordinary delays.
+    static std::unique_ptr<GameServices> Headless(const std::string& dataDir, engine::DiagnosticLog& log,
+                                                  uint32_t seed = 1);
+
+    GameServices(std::unique_ptr<platform::SqliteSettingsStore> store, std::unique_ptr<platform::Device> device,
+                 std::unique_ptr<platform::AdSdk> adNetwork);
+    ~GameServices();
+    GameServices(const GameServices&) = delete;
+    GameServices& operator=(const GameServices&) = delete;
+
+    void ProvideTo(engine::Runtime& runtime);
+    // Takes them back, so nothing the runtime still runs reaches them.
+    void WithdrawFrom(engine::Runtime& runtime);
+
+    platform::SqliteSettingsStore& Store() { return *store_; }
+    platform::Device& Device() { return *device_; }
+    platform::AdSdk& AdNetwork() { return *adNetwork_; }
+
+private:
+    // Destroyed bottom up: the ad network first.
+    std::unique_ptr<platform::SqliteSettingsStore> store_;
+    std::unique_ptr<platform::Device> device_;
+    std::unique_ptr<platform::AdSdk> adNetwork_;
+};
+
+} // namespace app
