@@ -42,13 +42,17 @@ Rect RectTransform::ScreenRect() const
     if (Canvas* own = Owner().GetComponent<Canvas>())
         return own->ScreenRect();
 
+    // The nearest parent that lays out: an element or the canvas. Plain
+    // grouping objects in between take no part in the layout.
     Rect parent;
     float scale = 1.0f;
     SceneObject* p = Owner().Parent();
+    while (p && !p->GetComponent<RectTransform>() && !p->GetComponent<Canvas>())
+        p = p->Parent();
     if (p && p->GetComponent<RectTransform>()) {
         parent = p->GetComponent<RectTransform>()->ScreenRect();
         scale = Scale();
-    } else if (p && p->GetComponent<Canvas>()) {
+    } else if (p) {
         Canvas* c = p->GetComponent<Canvas>();
         parent = c->ScreenRect();
         scale = c->ScaleFactor();

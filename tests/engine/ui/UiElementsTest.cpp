@@ -76,6 +76,12 @@ TEST(RectTransform, AnchorsStretchAndPinWithTheWindow)
     labelRt.AnchoredPosition = {0.0f, 50.0f};
     ExpectRect(labelRt.ScreenRect(), 1280 - 100, 720 + 100 - 100, 200, 200);
 
+    // A plain grouping object in between takes no part in the layout.
+    SceneObject& group = canvasObj.CreateChild("Group");
+    auto& groupedRt = group.CreateChild("Grouped").AddComponent<RectTransform>();
+    groupedRt.Place({0.0f, 0.0f}, {10.0f, 10.0f}, {50.0f, 50.0f});
+    ExpectRect(groupedRt.ScreenRect(), 20, 20, 100, 100);
+
     rt.Screen().Width = 1280;
     rt.Screen().Height = 720;
     ExpectRect(buttonRt.ScreenRect(), 1260 - 10 - 100, 700 - 10 - 50, 100, 50);
