@@ -1,0 +1,312 @@
+#include "scenes/bus/BusFactory.h"
+
+#include "engine/Runtime.h"
+#include "engine/SceneObject.h"
+#include "engine/anim/Animator.h"
+#include "engine/anim/ParticleEmitter.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsLayer.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/level/Gameplay.h"
+#include "game/level/VehicleExhaust.h"
+#include "scenes/bus/BusModel.h"
+#include "scenes/bus/PassengerFactory.h"
+
+#include <algorithm>
+#include <array>
+
+namespace scenes {
+
+using engine::SceneObject;
+using engine::Vec3;
+using engine::Vec4;
+
+namespace {
+
+constexpr int CameraPriority = 10;
+
+// Which seat each boarding path ends on (index into BusModel::Seats): spread
+// over both sides and along the saloon so the five passengers never share.
+constexpr std::array<size_t, BusFactory::PathCount> PathSeats{4, 10, 17, 23, 28};
+
+// How hard each bus drives, gentlest first.
+struct DrivingTune {
+    float Mass;
+    float TopSpeedKmh;
+    float EngineTorque;
+    float BrakeTorque;
+    float SuspensionStiffness;
+};
+constexpr std::array<DrivingTune, BusFactory::BusCount> Tunes{{
+    {9500.0f, 70.0f, 1700.0f, 9000.0f, 1.0f},
+    {11000.0f, 85.0f, 2100.0f, 11000.0f, 1.1f},
+    {10000.0f, 95.0f, 2500.0f, 12500.0f, 1.2f},
+    {12000.0f, 110.0f, 3000.0f, 14000.0f, 1.3f},
+}};
+
+void Render(SceneObject& o, std::shared_ptr<const engine::Mesh> mesh, std::shared_ptr<engine::Material> material)
+{
+    o.AddComponent<engine::MeshRenderer>(std::move(mesh), std::move(material));
+}
+
+SceneObject& Child(SceneObject& parent, const std::string& name, Vec3 at)
+{
+    SceneObject& o = parent.CreateChild(name);
+    o.GetTransform().LocalPosition = at;
+    return o;
+}
+
+// Turns a child of the (unmoved) bus root to look from where it stands at a point.
+void Aim(SceneObject& o, Vec3 target)
+{
+    o.GetTransform().LookAt(target);
+}
+
+void BuildModel(SceneObject& bus, const BusLook& look)
+{
+    SceneObject& model = bus.CreateChild("Model");
+    Render(model.CreateChild("Body"), BusModel::Body(look), BusModel::PaintMaterial(look));
+    Render(model.CreateChild("Glass"), BusModel::Glass(look), BusModel::GlassMaterial());
+    Render(model.CreateChild("FrontLamps"), BusModel::FrontLamps(look), BusModel::LampMaterial());
+    Render(model.CreateChild("TailLamps"), BusModel::TailLamps(look), BusModel::TailLampMaterial());
+    Render(model.CreateChild("RouteSign"), BusModel::RouteSign(look), BusModel::SignMaterial());
+    SceneObject& interior = model.CreateChild("Interior");
+    Render(interior, BusModel::Interior(look), BusModel::PaintMaterial(look));
+    interior.GetComponent<engine::MeshRenderer>()->IsCastingShadows = false;
+}
+
+struct WheelPlace {
+    std::string Name;
+    Vec3 Position;
+    bool IsFront;
+};
+
+std::vector<WheelPlace> WheelPlaces(const BusLook& look)
+{
+    const float x = look.Width * 0.5f - look.WheelWidth * 0.5f + 0.04f;
+    std::vector<WheelPlace> places;
+    places.push_back({"WheelFrontLeft", {-x, look.WheelRadius, look.FrontAxleZ}, true});
+    places.push_back({"WheelFrontRight", {x, look.WheelRadius, look.FrontAxleZ}, true});
+    for (size_t i = 0; i < look.RearAxlesZ.size(); ++i) {
+        const std::string axle = i == 0 ? "Rear" : "Rear" + std::to_string(i + 1);
+        places.push_back({"Wheel" + axle + "Left", {-x, look.WheelRadius, look.RearAxlesZ[i]}, false});
+        places.push_back({"Wheel" + axle + "Right", {x, look.WheelRadius, look.RearAxlesZ[i]}, false});
+    }
+    return places;
+}
+
+std::vector<SceneObject*> BuildWheels(SceneObject& bus, const BusLook& look)
+{
+    auto mesh = BusModel::Wheel(look);
+    auto material = BusModel::PaintMaterial(look);
+    std::vector<SceneObject*> wheels;
+    for (const WheelPlace& p : WheelPlaces(look)) {
+        SceneObject& wheel = Child(bus, p.Name, p.Position);
+        Render(wheel, mesh, material);
+        wheels.push_back(&wheel);
+    }
+    return wheels;
+}
+
+// The front door. City buses have two leaves that swing outwards from
+// their outer hinges; coaches have one plug panel that steps out and slides
+// back along the body.
+SceneObject& BuildDoors(SceneObject& bus, const BusLook& look)
+{
+    const float x = look.Width * 0.5f - 0.02f;
+    SceneObject& doors = Child(bus, "Doors", {x, 0.0f, 0.0f});
+    auto& animator = doors.AddComponent<engine::Animator>();
+    const float opening = look.DoorFrontZ - look.DoorRearZ;
+    if (look.IsCoach) {
+        SceneObject& panel = Child(doors, "DoorPanel", {0.05f, 0.0f, look.DoorRearZ});
+        Render(panel, BusModel::DoorLeaf(look, opening, 1.0f), BusModel::PaintMaterial(look));
+        animator.AddOffsetTrack("DoorOpen", &panel, {0.16f, 0.0f, -(opening - 0.05f)}, 1.3f);
+    } else {
+        const float leaf = opening * 0.5f;
+        SceneObject& rear = Child(doors, "DoorLeafRear", {0.0f, 0.0f, look.DoorRearZ});
+        Render(rear, BusModel::DoorLeaf(look, leaf, 1.0f), BusModel::PaintMaterial(look));
+        SceneObject& front = Child(doors, "DoorLeafFront", {0.0f, 0.0f, look.DoorFrontZ});
+        Render(front, BusModel::DoorLeaf(look, leaf, -1.0f), BusModel::PaintMaterial(look));
+        // Turning +Z about +Y swings towards +X: out of the bus.
+        animator.AddRotationTrack("DoorOpen", &rear, {0, 1, 0}, 88.0f, 170.0f);
+        animator.AddRotationTrack("DoorOpen", &front, {0, 1, 0}, -88.0f, 170.0f);
+    }
+    return doors;
+}
+
+// Five paths from the pavement outside the door, through it, down the aisle
+// to a seat each. Every point but the seat is at the height a standing
+// passenger's centre has above the ground, since passengers walk on the
+// ground straight through the bus; the seat is raised by the sitting drop,
+// well within reach of a walker that has come up the aisle.
+void BuildWayPoints(SceneObject& bus, const BusLook& look)
+{
+    const float h = PassengerFactory::StandingCentreHeight;
+    const float doorZ = (look.DoorRearZ + look.DoorFrontZ) * 0.5f;
+    const float doorX = look.Width * 0.5f;
+    const std::vector<BusModel::Seat> seats = BusModel::Seats(look);
+    for (int path = 0; path < BusFactory::PathCount; ++path) {
+        SceneObject& container = bus.CreateChild(BusFactory::PathName(path));
+        const BusModel::Seat& seat = seats[std::min(PathSeats[static_cast<size_t>(path)], seats.size() - 1)];
+        std::vector<Vec3> points{
+            {doorX + 2.5f, h, doorZ},    // waiting side, out on the pavement
+            {doorX, h, doorZ},           // in the doorway
+            {0.1f, h, doorZ - 0.8f},     // past the step, by the driver
+        };
+        const float rowZ = seat.Position.z;
+        for (float z = doorZ - 2.2f; z > rowZ + 0.6f; z -= 1.4f)
+            points.push_back({0.0f, h, z});
+        points.push_back({0.0f, h, rowZ});
+        points.push_back({seat.Position.x, seat.Position.y + PassengerFactory::SitDrop, seat.Position.z});
+        for (size_t i = 0; i < points.size(); ++i) {
+            const bool isSeat = i + 1 == points.size();
+            Child(container, isSeat ? "Seat" : "Point" + std::to_string(i + 1), points[i]);
+        }
+    }
+}
+
+struct Cameras {
+    SceneObject* Drive;
+    SceneObject* Parking;
+    SceneObject* Driver;
+};
+
+Cameras BuildCameras(SceneObject& bus, const BusLook& look)
+{
+    const float doorZ = (look.DoorRearZ + look.DoorFrontZ) * 0.5f;
+
+    // Chase view behind and above; the vehicle package's chase camera moves it.
+    SceneObject& drive = Child(bus, "DriveCamera", {0.0f, look.Height + 1.6f, -look.Length * 0.5f - 8.0f});
+    Aim(drive, {0.0f, 1.5f, 2.0f});
+    auto& driveCam = drive.AddComponent<engine::Camera>();
+    driveCam.Priority = CameraPriority;
+    driveCam.FieldOfViewDegrees = 60.0f;
+
+    // Fixed view from the pavement ahead of the door, over the waiting passengers.
+    SceneObject& parking = Child(bus, "ParkingCamera", {look.Width * 0.5f + 6.5f, 2.8f, doorZ + 5.5f});
+    Aim(parking, {look.Width * 0.5f + 1.2f, 1.0f, doorZ - 0.6f});
+    auto& parkingCam = parking.AddComponent<engine::Camera>();
+    parkingCam.Priority = CameraPriority;
+    parkingCam.FieldOfViewDegrees = 55.0f;
+    parking.SetActive(false);
+
+    // From the driver's seat, over the dashboard, a touch down the road.
+    const Vec3 eye = BusModel::DriverEyePosition(look);
+    SceneObject& driver = Child(bus, "DriverCamera", eye);
+    Aim(driver, eye + Vec3(0.05f, -0.12f, 1.0f));
+    auto& driverCam = driver.AddComponent<engine::Camera>();
+    driverCam.Priority = CameraPriority;
+    driverCam.FieldOfViewDegrees = 65.0f;
+    driverCam.Near = 0.1f;
+    driver.SetActive(false);
+
+    return {&drive, &parking, &driver};
+}
+
+SceneObject& BuildHeadlights(SceneObject& bus, const BusLook& look)
+{
+    SceneObject& lights = bus.CreateChild("Headlights");
+    auto lens = BusModel::HeadlampLens();
+    auto lit = BusModel::LitLensMaterial();
+    const auto lamps = BusModel::HeadlampPositions(look);
+    for (size_t i = 0; i < lamps.size(); ++i) {
+        SceneObject& lamp = Child(lights, i == 0 ? "HeadlightLeft" : "HeadlightRight", lamps[i] + Vec3(0, 0, 0.01f));
+        Aim(lamp, lamp.GetTransform().LocalPosition + Vec3(0.0f, -0.06f, 1.0f));
+        auto& light = lamp.AddComponent<engine::Light>();
+        light.Type = engine::LightType::Spot;
+        light.Color = {1.0f, 0.96f, 0.85f, 1.0f};
+        light.Intensity = 2.0f;
+        light.Range = 45.0f;
+        light.SpotAngleDegrees = 55.0f;
+        Render(lamp, lens, lit);
+    }
+    lights.SetActive(false);
+    return lights;
+}
+
+engine::ParticleEmitter& BuildExhaust(SceneObject& bus, const BusLook& look, int index)
+{
+    SceneObject& pipe = Child(bus, "Exhaust", BusModel::TailpipePosition(look));
+    auto& smoke = pipe.AddComponent<engine::ParticleEmitter>();
+    smoke.IsPlayingOnCreate = false;
+    smoke.Space = engine::ParticleSpace::World;
+    smoke.Direction = {0.0f, 0.25f, -1.0f};
+    smoke.ConeAngleDegrees = 25.0f;
+    smoke.EmissionRate = 14.0f;
+    smoke.Lifetime = 1.8f;
+    smoke.StartSpeed = 1.4f;
+    smoke.StartSize = 0.15f;
+    smoke.EndSize = 0.8f;
+    smoke.StartColor = {0.35f, 0.35f, 0.36f, 0.55f};
+    smoke.EndColor = {0.6f, 0.6f, 0.62f, 0.0f};
+    smoke.Gravity = {0.0f, 0.5f, 0.0f};
+    smoke.SetMaxParticles(8);
+    smoke.SetSeed(0xB05u + static_cast<uint32_t>(index));
+    return smoke;
+}
+
+// Physics, the body box and the driving package, tuned per bus.
+engine::BoxCollider& AddPhysics(SceneObject& bus, const BusLook& look, const DrivingTune& tune)
+{
+    auto& body = bus.AddComponent<engine::PhysicsBody>();
+    body.Mass = tune.Mass;
+    body.LinearDamping = 0.02f;
+    body.AngularDamping = 0.1f;
+    // Engine, batteries and axles sit low: keep the mass well under the middle.
+    body.SetCenterOfMassOffset({0.0f, 0.75f, -0.3f});
+
+    const float bottom = look.BodyBottom;
+    auto& box = bus.AddComponent<engine::BoxCollider>(Vec3(look.Width, look.Height - bottom, look.Length),
+                                                      Vec3(0.0f, (look.Height + bottom) * 0.5f, 0.0f));
+    box.Layer = engine::PhysicsLayer::Vehicle;
+    return box;
+}
+
+} // namespace
+
+std::string BusFactory::PathName(int path) { return "WayPoints" + std::to_string(path + 1); }
+
+SceneObject& BusFactory::BuildBus(engine::Runtime& rt, int index, const Assets& assets)
+{
+    index = std::clamp(index, 0, BusCount - 1);
+    const BusLook look = BusModel::LookOf(index);
+    const DrivingTune& tune = Tunes[static_cast<size_t>(index)];
+
+    SceneObject& bus = rt.CreateObject(look.Name);
+    // Hidden from the start: the level shows the chosen bus once it is placed.
+    bus.SetActive(false);
+
+    BuildModel(bus, look);
+    BuildWheels(bus, look);
+    SceneObject& doors = BuildDoors(bus, look);
+    BuildWayPoints(bus, look);
+    const Cameras cameras = BuildCameras(bus, look);
+    SceneObject& headlights = BuildHeadlights(bus, look);
+    engine::ParticleEmitter& smoke = BuildExhaust(bus, look, index);
+
+    engine::BoxCollider& box = AddPhysics(bus, look, tune);
+
+    auto& exhaust = bus.AddComponent<game::VehicleExhaust>();
+    exhaust.SmokeParticle = {&smoke};
+    exhaust.MinimumParticles = 8;
+    exhaust.MaximumParticles = 40;
+
+    auto& gameplay = bus.AddComponent<game::Gameplay>();
+    gameplay.ParkingImage = assets.ParkingImage;
+    gameplay.Doors = &doors;
+    gameplay.DriveCamera = cameras.Drive;
+    gameplay.ParkingCamera = cameras.Parking;
+    gameplay.DriverCamera = cameras.Driver;
+    gameplay.Headlights = &headlights;
+    gameplay.BodyBoxCollider = &box;
+    // City streets are tight: a box a little shorter and narrower than the body.
+    gameplay.BoxColliderSizeForCity = box.Size - Vec3(0.1f, 0.1f, 0.3f);
+    gameplay.BoxColliderCentreForCity = box.Center + Vec3(0.0f, 0.05f, 0.0f);
+
+    return bus;
+}
+
+} // namespace scenes
