@@ -1,14 +1,382 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include "engine/Behaviour.h"
+#include "engine/Runtime.h"
+#include "engine/physics/BulletMath.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsInternal.h"
+
+#include <BulletCollision/CollisionDispatch/btGhostObject.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+
 namespace engine {
 
-PhysicsWorld::~PhysicsWorld() = default;
+using namespace physics_internal;
 
-void PhysicsWorld::Step(double)
+namespace {
+
+int ClampLayer(int layer) { return std::clamp(layer, 0, PhysicsLayer::Count - 1); }
+
+// The collider a contact or ray result belongs to: shapes carry their
+// collider; a mesh's triangles are wrapped below the mesh's own wrapper.
+Collider* ColliderOf(const btCollisionObjectWrapper* wrapper)
 {
+    for (const btCollisionObjectWrapper* w = wrapper; w; w = w->m_parent)
+        if (void* p = w->getCollisionShape()->getUserPointer())
+            return static_cast<Collider*>(p);
+    const btCollisionObject* object = wrapper->getCollisionObject();
+    if (object->getUserIndex() == SoloObject)
+        return static_cast<Collider*>(object->getUserPointer());
+    return nullptr;
+}
+
+bool IsGone(const Collider& c)
+{
+    return c.IsPendingDestroy() || c.Owner().IsPendingDestroy();
+}
+
+struct OverlapCallback : btCollisionWorld::ContactResultCallback {
+    const btCollisionObject* Ghost = nullptr;
+    std::vector<Collider*> Hits;
+
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
+                             const btCollisionObjectWrapper* b, int, int) override
+    {
+        if (cp.getDistance() > 0)
+            return 0;
+        Collider* other = ColliderOf(a->getCollisionObject() == Ghost ? b : a);
+        if (other && std::find(Hits.begin(), Hits.end(), other) == Hits.end())
+            Hits.push_back(other);
+        return 0;
+    }
+};
+
+struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
+    RayCallback(const btVector3& from, const btVector3& to, bool includeTriggers)
+        : ClosestRayResultCallback(from, to), IncludeTriggers(includeTriggers)
+    {
+        m_collisionFilterGroup = -1;
+        m_collisionFilterMask = -1;
+    }
+    bool IncludeTriggers;
+    int ChildIndex = -1;
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override
+    {
+        auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (!IncludeTriggers && !object->hasContactResponse())
+            return false;
+        return object->getUserIndex() == SoloObject || object->getUserIndex() == BodyObject;
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorld) override
+    {
+        ChildIndex = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
+        return ClosestRayResultCallback::addSingleResult(result, normalInWorld);
+    }
+};
+
+} // namespace
+
+PhysicsWorld::PhysicsWorld(Runtime& runtime) : runtime_(runtime)
+{
+    config_ = std::make_unique<btDefaultCollisionConfiguration>();
+    dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+    ghostCallback_ = std::make_unique<btGhostPairCallback>();
+    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
+    world_->setGravity(btVector3(0, -9.81f, 0));
+    // Ghost objects only learn their overlaps through this callback.
+    broadphase_->getOverlappingPairCache()->setInternalGhostPairCallback(ghostCallback_.get());
+    masks_.fill(static_cast<uint32_t>(AllLayersMask));
+    SetLayersCollide(PhysicsLayer::Vehicle, PhysicsLayer::Passenger, false);
+}
+
+PhysicsWorld::~PhysicsWorld()
+{
+    // Components leave when their objects go, which the runtime does first;
+    // anything left is taken out so that Bullet frees nothing it does not own.
+    for (int i = world_->getNumCollisionObjects() - 1; i >= 0; --i)
+        world_->removeCollisionObject(world_->getCollisionObjectArray()[i]);
+}
+
+void PhysicsWorld::SetLayersCollide(int a, int b, bool collide)
+{
+    a = ClampLayer(a);
+    b = ClampLayer(b);
+    if (collide) {
+        masks_[a] |= 1u << b;
+        masks_[b] |= 1u << a;
+    } else {
+        masks_[a] &= ~(1u << b);
+        masks_[b] &= ~(1u << a);
+    }
+    RefreshFilters();
+}
+
+bool PhysicsWorld::LayersCollide(int a, int b) const
+{
+    return (masks_[ClampLayer(a)] & (1u << ClampLayer(b))) != 0;
+}
+
+int PhysicsWorld::FilterGroup(int layer) const { return 1 << ClampLayer(layer); }
+int PhysicsWorld::FilterMask(int layer) const { return static_cast<int>(masks_[ClampLayer(layer)]) | TriggerGroup; }
+
+void PhysicsWorld::RefreshFilters()
+{
+    btCollisionObjectArray& objects = world_->getCollisionObjectArray();
+    for (int i = 0; i < objects.size(); ++i)
+        RefreshFilter(*objects[i]);
+}
+
+void PhysicsWorld::RefreshFilter(btCollisionObject& object)
+{
+    btBroadphaseProxy* proxy = object.getBroadphaseHandle();
+    if (!proxy)
+        return;
+    if (object.getUserIndex() == SoloObject) {
+        auto* c = static_cast<Collider*>(object.getUserPointer());
+        c->appliedLayer_ = c->Layer;
+        if (object.hasContactResponse()) {
+            proxy->m_collisionFilterGroup = FilterGroup(c->Layer);
+            proxy->m_collisionFilterMask = FilterMask(c->Layer);
+        }
+    } else if (object.getUserIndex() == BodyObject) {
+        auto* b = static_cast<PhysicsBody*>(object.getUserPointer());
+        b->appliedLayer_ = b->Layer();
+        proxy->m_collisionFilterGroup = FilterGroup(b->appliedLayer_);
+        proxy->m_collisionFilterMask = FilterMask(b->appliedLayer_);
+    }
+    // A new proxy drops pairs the new filter no longer allows.
+    world_->refreshBroadphaseProxy(&object);
+}
+
+void PhysicsWorld::ApplyFieldChanges()
+{
+    // Layer and IsTrigger are plain fields, often set right after the
+    // collider was added to an active object; they are picked up here.
+    std::vector<Collider*> solos = statics_;
+    solos.insert(solos.end(), triggers_.begin(), triggers_.end());
+    for (Collider* c : solos) {
+        if (c->IsTrigger != c->object_->hasContactResponse())
+            continue;
+        c->Refresh();
+    }
+    for (Collider* c : statics_)
+        if (c->Layer != c->appliedLayer_)
+            RefreshFilter(*c->object_);
+    for (PhysicsBody* body : bodies_) {
+        std::vector<Collider*> members = body->members_;
+        for (Collider* c : members)
+            if (c->IsTrigger)
+                c->Refresh();
+        if (body->Layer() != body->appliedLayer_)
+            RefreshFilter(*body->Native());
+    }
+}
+
+// ---- membership ------------------------------------------------------------
+
+void PhysicsWorld::AddBody(PhysicsBody& body)
+{
+    body.appliedLayer_ = body.Layer();
+    world_->addRigidBody(body.Native(), FilterGroup(body.appliedLayer_), FilterMask(body.appliedLayer_));
+    if (std::find(bodies_.begin(), bodies_.end(), &body) == bodies_.end())
+        bodies_.push_back(&body);
+}
+
+void PhysicsWorld::RemoveBody(PhysicsBody& body)
+{
+    world_->removeRigidBody(body.Native());
+    bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), &body), bodies_.end());
+}
+
+void PhysicsWorld::AddSolo(Collider& collider)
+{
+    btCollisionObject* object = collider.object_.get();
+    if (!object->hasContactResponse()) {
+        world_->addCollisionObject(object, TriggerGroup, AllLayersMask);
+        triggers_.push_back(&collider);
+    } else {
+        collider.appliedLayer_ = collider.Layer;
+        world_->addCollisionObject(object, FilterGroup(collider.Layer), FilterMask(collider.Layer));
+        statics_.push_back(&collider);
+    }
+}
+
+void PhysicsWorld::RemoveSolo(Collider& collider)
+{
+    world_->removeCollisionObject(collider.object_.get());
+    statics_.erase(std::remove(statics_.begin(), statics_.end(), &collider), statics_.end());
+    triggers_.erase(std::remove(triggers_.begin(), triggers_.end(), &collider), triggers_.end());
+}
+
+void PhysicsWorld::ForgetCollider(Collider& collider)
+{
+    overlaps_.erase(std::remove_if(overlaps_.begin(), overlaps_.end(),
+                                   [&](const Overlap& o) { return o.Trigger == &collider || o.Other == &collider; }),
+                    overlaps_.end());
+}
+
+// ---- stepping ----------------------------------------------------------------
+
+void PhysicsWorld::SyncSolos(const std::vector<Collider*>& list)
+{
+    for (Collider* c : list)
+        c->SyncSolo();
+}
+
+void PhysicsWorld::Step(double dt)
+{
+    ApplyFieldChanges();
+    for (PhysicsBody* body : bodies_)
+        body->BeforeStep();
+    SyncSolos(statics_);
+    SyncSolos(triggers_);
+    // The runtime does the fixed stepping: exactly one internal step of dt.
+    world_->stepSimulation(static_cast<btScalar>(dt), 0, static_cast<btScalar>(dt));
+    for (PhysicsBody* body : bodies_)
+        body->AfterStep();
     ++steps_;
 }
 
-void PhysicsWorld::DispatchTriggers() {}
+bool PhysicsWorld::Raycast(Vec3 from, Vec3 dir, float maxDistance, RaycastHit& hit, bool includeTriggers) const
+{
+    if (glm::dot(dir, dir) < 1e-12f || maxDistance <= 0.0f)
+        return false;
+    dir = glm::normalize(dir);
+    btVector3 a = ToBullet(from);
+    btVector3 b = ToBullet(from + dir * maxDistance);
+    RayCallback callback(a, b, includeTriggers);
+    world_->rayTest(a, b, callback);
+    if (!callback.hasHit())
+        return false;
+    hit = RaycastHit{};
+    hit.Point = FromBullet(callback.m_hitPointWorld);
+    hit.Normal = FromBullet(callback.m_hitNormalWorld.normalized());
+    hit.Distance = callback.m_closestHitFraction * maxDistance;
+    const btCollisionObject* object = callback.m_collisionObject;
+    if (object->getUserIndex() == SoloObject) {
+        hit.HitCollider = static_cast<Collider*>(object->getUserPointer());
+        hit.Body = nullptr;
+    } else {
+        auto* body = static_cast<PhysicsBody*>(object->getUserPointer());
+        hit.Body = body;
+        const auto* compound = static_cast<const btCompoundShape*>(object->getCollisionShape());
+        int i = callback.ChildIndex;
+        if (i >= 0 && i < compound->getNumChildShapes())
+            hit.HitCollider = static_cast<Collider*>(compound->getChildShape(i)->getUserPointer());
+        else if (!body->Colliders().empty())
+            hit.HitCollider = body->Colliders().front();
+    }
+    return true;
+}
+
+// ---- triggers ------------------------------------------------------------------
+
+void PhysicsWorld::CollectOverlaps(Collider& trigger, std::vector<Overlap>& out)
+{
+    btGhostObject* ghost = btGhostObject::upcast(trigger.object_.get());
+    if (!ghost)
+        return;
+    // A resting volume does not report the scenery it sits in.
+    PhysicsBody* ownBody = trigger.AttachedBody();
+    bool triggerIsStatic = ownBody == nullptr;
+    for (int i = 0; i < ghost->getNumOverlappingObjects(); ++i) {
+        btCollisionObject* other = ghost->getOverlappingObject(i);
+        // Other volumes, and the body the trigger itself rides on, do not count.
+        if (!other->hasContactResponse() || (ownBody && other == ownBody->Native()))
+            continue;
+        if (triggerIsStatic && other->getUserIndex() != BodyObject)
+            continue;
+        // The broadphase only knows bounding boxes; the pair test is exact.
+        OverlapCallback callback;
+        callback.Ghost = ghost;
+        world_->contactPairTest(ghost, other, callback);
+        for (Collider* hit : callback.Hits) {
+            Overlap o{&trigger, hit};
+            if (!hit->IsTrigger && std::find(out.begin(), out.end(), o) == out.end())
+                out.push_back(o);
+        }
+    }
+}
+
+void PhysicsWorld::DispatchTriggers()
+{
+    if (triggers_.empty() && overlaps_.empty())
+        return;
+    std::vector<Overlap> now;
+    if (!triggers_.empty()) {
+        // Overlaps are taken at the poses the step just produced.
+        SyncSolos(triggers_);
+        world_->updateAabbs();
+        broadphase_->calculateOverlappingPairs(dispatcher_.get());
+        for (Collider* trigger : triggers_)
+            CollectOverlaps(*trigger, now);
+    }
+    std::vector<Overlap> before = std::move(overlaps_);
+    overlaps_ = now;
+
+    std::vector<std::pair<TriggerEvent, Overlap>> events;
+    events.reserve(now.size() + before.size());
+    for (const Overlap& o : now) {
+        bool stays = std::find(before.begin(), before.end(), o) != before.end();
+        events.emplace_back(stays ? TriggerEvent::Stay : TriggerEvent::Enter, o);
+    }
+    for (const Overlap& o : before)
+        if (std::find(now.begin(), now.end(), o) == now.end())
+            events.emplace_back(TriggerEvent::Leave, o);
+    // Colliders are freed only at the end of a frame, so the pointers stay
+    // good through the callbacks; each call re-checks that both sides still
+    // take part.
+    for (auto& [event, overlap] : events)
+        Deliver(event, overlap);
+}
+
+void PhysicsWorld::Deliver(TriggerEvent event, const Overlap& overlap)
+{
+    Collider& trigger = *overlap.Trigger;
+    Collider& other = *overlap.Other;
+    auto stillValid = [&] {
+        if (IsGone(trigger) || IsGone(other))
+            return false;
+        if (event == TriggerEvent::Leave)
+            return true;
+        return trigger.Owner().IsActiveInHierarchy() && other.Owner().IsActiveInHierarchy();
+    };
+    if (!stillValid())
+        return;
+
+    auto send = [&](SceneObject& target, Collider& argument) {
+        std::vector<Behaviour*> behaviours = target.GetComponents<Behaviour>();
+        std::vector<std::weak_ptr<LifeToken>> lives;
+        for (Behaviour* b : behaviours)
+            lives.push_back(b->Life());
+        for (size_t i = 0; i < behaviours.size(); ++i) {
+            auto life = lives[i].lock();
+            if (!life || !life->Alive || !stillValid())
+                continue;
+            Behaviour* b = behaviours[i];
+            if (!b->IsActiveAndEnabled())
+                continue;
+            switch (event) {
+            case TriggerEvent::Enter: b->OnTriggerEnter(argument); break;
+            case TriggerEvent::Stay: b->OnTriggerStay(argument); break;
+            case TriggerEvent::Leave: b->OnTriggerLeave(argument); break;
+            }
+        }
+    };
+    SceneObject& otherObject = other.Owner();
+    PhysicsBody* body = other.AttachedBody();
+    SceneObject* bodyObject = body ? &body->Owner() : nullptr;
+
+    send(trigger.Owner(), other);
+    send(otherObject, trigger);
+    if (bodyObject && bodyObject != &otherObject && bodyObject != &trigger.Owner())
+        send(*bodyObject, trigger);
+}
 
 } // namespace engine

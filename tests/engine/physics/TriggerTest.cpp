@@ -1,0 +1,228 @@
+#include "PhysicsTestScene.h"
+
+#include "engine/Behaviour.h"
+#include "engine/physics/CapsuleCollider.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace engine;
+using namespace physics_test;
+
+namespace {
+
+constexpr double Step = 0.02;
+
+// Counts trigger callbacks and remembers what it was given.
+class TriggerLog : public Behaviour {
+public:
+    int Enters = 0, Stays = 0, Leaves = 0;
+    std::vector<std::string> Journal;   // "enter:Tag" ... of the argument's object
+    std::vector<Collider*> Arguments;
+    std::function<void(Collider&)> OnStay;
+    std::vector<std::string>* Shared = nullptr;   // outlives the object: "Label:event"
+    std::string Label;                              // the owner's name unless set
+
+    void OnTriggerEnter(Collider& other) override { ++Enters; Note("enter", other); }
+    void OnTriggerStay(Collider& other) override
+    {
+        ++Stays;
+        Note("stay", other);
+        if (OnStay)
+            OnStay(other);
+    }
+    void OnTriggerLeave(Collider& other) override { ++Leaves; Note("leave", other); }
+
+private:
+    void Note(const char* what, Collider& other)
+    {
+        Journal.push_back(std::string(what) + ":" + other.Owner().Name);
+        Arguments.push_back(&other);
+        if (Shared)
+            Shared->push_back((Label.empty() ? Owner().Name : Label) + ":" + what);
+    }
+};
+
+// A trigger box 2 m wide at the origin, and a kinematic 0.5 m box ("Bus")
+// that the test walks along X, 0.3 m per step.
+struct TriggerScene {
+    Runtime rt;
+    SceneObject& Volume = rt.CreateObject("Volume");
+    BoxCollider& Trigger = Volume.AddComponent<BoxCollider>(Vec3(2.0f));
+    TriggerLog& VolumeLog = Volume.AddComponent<TriggerLog>();
+    SceneObject& Bus = MakeBox(rt, "Bus", Vec3(-3, 0, 0), Vec3(0.5f));
+    TriggerLog& BusLog = Bus.AddComponent<TriggerLog>();
+
+    TriggerScene()
+    {
+        Volume.Tag = "PickPoint";
+        Trigger.IsTrigger = true;
+        Trigger.Refresh();
+        Bus.GetComponent<PhysicsBody>()->SetKinematic(true);
+    }
+    void StepTo(float x)
+    {
+        Bus.GetTransform().LocalPosition.x = x;
+        rt.Frame(Step);
+    }
+    // Walks from x = -3 to +3 and returns how many steps had it overlapping.
+    int DriveThrough()
+    {
+        int inside = 0;
+        for (int i = 0; i <= 20; ++i) {
+            float x = -3.0f + 0.3f * static_cast<float>(i);
+            StepTo(x);
+            if (std::abs(x) < 1.25f)
+                ++inside;
+        }
+        return inside;
+    }
+};
+
+} // namespace
+
+TEST(Trigger, EnterOnceStayEveryLaterStepLeaveOnceOnBothSides)
+{
+    TriggerScene s;
+    int inside = s.DriveThrough();
+    ASSERT_EQ(inside, 9);
+    for (TriggerLog* log : {&s.VolumeLog, &s.BusLog}) {
+        EXPECT_EQ(log->Enters, 1);
+        EXPECT_EQ(log->Stays, inside - 1);
+        EXPECT_EQ(log->Leaves, 1);
+    }
+    EXPECT_EQ(s.VolumeLog.Journal.front(), "enter:Bus");
+    EXPECT_EQ(s.VolumeLog.Journal.back(), "leave:Bus");
+    // The bus side gets the trigger's collider and can read the volume's tag.
+    ASSERT_FALSE(s.BusLog.Arguments.empty());
+    EXPECT_EQ(s.BusLog.Arguments.front(), &s.Trigger);
+    EXPECT_EQ(s.BusLog.Arguments.front()->Owner().Tag, "PickPoint");
+}
+
+TEST(Trigger, ExactShapesNotBoundingBoxesDecideTheOverlap)
+{
+    TriggerScene s;
+    // Turned 45 degrees, the trigger's corners reach out to 1.41 m but its
+    // faces (and bounding box) do not cover the point 1.2 m out along the diagonal.
+    s.Volume.GetTransform().LocalRotation = HeadingDegrees(45);
+    s.Bus.GetComponent<BoxCollider>()->SetSize(Vec3(0.1f));
+    s.Bus.GetTransform().LocalPosition = Vec3(0.9f, 0, 0.9f);
+    s.rt.Frame(Step);
+    EXPECT_EQ(s.BusLog.Enters, 0) << "inside the bounding box, outside the box";
+    s.Bus.GetTransform().LocalPosition = Vec3(1.3f, 0, 0);
+    s.rt.Frame(Step);
+    EXPECT_EQ(s.BusLog.Enters, 1);
+}
+
+TEST(Trigger, OnePairPerColliderAndTheBodyObjectHearsOfChildColliders)
+{
+    TriggerScene s;
+    // A second collider on a child of the bus, next to the first.
+    SceneObject& rear = s.Bus.CreateChild("Rear");
+    rear.GetTransform().LocalPosition = Vec3(-0.5f, 0, 0);
+    rear.AddComponent<BoxCollider>(Vec3(0.5f));
+    auto& rearLog = rear.AddComponent<TriggerLog>();
+    s.StepTo(0.0f);
+    s.StepTo(0.1f);
+    // Two pairs: one per bus collider, each reported once per step however
+    // many contact points it has.
+    EXPECT_EQ(s.VolumeLog.Enters, 2);
+    EXPECT_EQ(s.VolumeLog.Stays, 2);
+    EXPECT_EQ(s.BusLog.Enters, 2);
+    EXPECT_EQ(rearLog.Enters, 1);
+    EXPECT_EQ(rearLog.Stays, 1);
+    for (Collider* c : rearLog.Arguments)
+        EXPECT_EQ(c, &s.Trigger);
+}
+
+TEST(Trigger, PassengerLayerStillTriggersThoughItPassesThroughVehicles)
+{
+    Runtime rt;
+    SceneObject& volume = rt.CreateObject("Volume");
+    auto& trigger = volume.AddComponent<BoxCollider>(Vec3(4, 1, 4));
+    trigger.IsTrigger = true;
+    trigger.Layer = PhysicsLayer::Vehicle;   // a trigger's layer does not filter what it reports
+    auto& log = volume.AddComponent<TriggerLog>();
+    SceneObject& bus = rt.CreateObject("Bus");
+    bus.GetTransform().LocalPosition = Vec3(0, -3, 0);
+    bus.AddComponent<BoxCollider>(Vec3(4, 1, 4)).Layer = PhysicsLayer::Vehicle;
+
+    SceneObject& passenger = rt.CreateObject("Passenger");
+    passenger.GetTransform().LocalPosition = Vec3(0, 3, 0);
+    passenger.AddComponent<PhysicsBody>().SetFreezeRotation(true);
+    passenger.AddComponent<CapsuleCollider>().Layer = PhysicsLayer::Passenger;
+    rt.RunFor(2.0, Step);
+    EXPECT_LT(passenger.GetTransform().Position().y, -5.0f) << "fell through the bus";
+    EXPECT_EQ(log.Enters, 1);
+    EXPECT_EQ(log.Leaves, 1);
+}
+
+TEST(Trigger, HidingEitherSideEndsThePairWithALeaveToTheOtherSide)
+{
+    TriggerScene s;
+    s.StepTo(0.0f);
+    s.StepTo(0.0f);
+    ASSERT_EQ(s.VolumeLog.Enters, 1);
+    s.Volume.SetActive(false);
+    s.StepTo(0.0f);
+    EXPECT_EQ(s.BusLog.Leaves, 1);
+    EXPECT_EQ(s.VolumeLog.Leaves, 0) << "a hidden object hears nothing";
+    s.Volume.SetActive(true);
+    s.StepTo(0.0f);
+    EXPECT_EQ(s.BusLog.Enters, 2);
+
+    s.Bus.SetActive(false);
+    s.StepTo(0.0f);
+    EXPECT_EQ(s.VolumeLog.Leaves, 1);
+    EXPECT_EQ(s.BusLog.Leaves, 1);
+}
+
+TEST(Trigger, DestroyingEitherObjectInsideStayIsSafe)
+{
+    for (bool destroyTrigger : {true, false}) {
+        std::vector<std::string> heard;
+        auto count = [&](const std::string& entry) { return std::count(heard.begin(), heard.end(), entry); };
+        TriggerScene s;
+        // Another behaviour on the bus, after the one that destroys: it must
+        // not hear of a pair whose side is being destroyed.
+        auto& late = s.Bus.AddComponent<TriggerLog>();
+        late.Label = "Late";
+        for (TriggerLog* log : {&s.BusLog, &s.VolumeLog, &late})
+            log->Shared = &heard;
+        s.BusLog.OnStay = [&](Collider& other) { s.rt.Destroy(destroyTrigger ? other.Owner() : s.Bus); };
+        s.StepTo(0.0f);
+        s.StepTo(0.0f);
+        EXPECT_EQ(count("Bus:stay"), 1);
+        EXPECT_EQ(count("Late:stay"), 0);
+        EXPECT_EQ(count("Volume:stay"), 1) << "the trigger's side is told first";
+        for (int i = 0; i < 5; ++i)
+            s.rt.Frame(Step);
+        EXPECT_EQ(s.rt.FindRoot(destroyTrigger ? "Volume" : "Bus"), nullptr);
+        EXPECT_EQ(count("Bus:stay") + count("Volume:stay"), 2) << "nothing after the destroy";
+        EXPECT_EQ(count("Bus:leave") + count("Volume:leave"), 0) << "a destroyed side ends its pairs silently";
+    }
+}
+
+TEST(Trigger, DestroyingTheTriggerInItsOwnStayCallback)
+{
+    std::vector<std::string> heard;
+    auto count = [&](const std::string& entry) { return std::count(heard.begin(), heard.end(), entry); };
+    TriggerScene s;
+    s.VolumeLog.Shared = &heard;
+    s.BusLog.Shared = &heard;
+    s.VolumeLog.OnStay = [&](Collider&) { s.rt.Destroy(s.Volume); };
+    s.rt.Clock().SetTimeScale(3.0);   // several steps in the frame of the destroy
+    s.StepTo(0.0f);
+    s.StepTo(0.0f);
+    EXPECT_EQ(count("Volume:stay"), 1);
+    EXPECT_EQ(count("Bus:stay"), 0) << "the volume's behaviour ran first and destroyed it";
+    EXPECT_EQ(s.rt.FindRoot("Volume"), nullptr);
+    s.rt.Clock().SetTimeScale(1.0);
+    s.DriveThrough();
+    EXPECT_EQ(count("Bus:leave"), 0);
+    EXPECT_EQ(heard.size(), 3u) << "both enters and the volume's one stay, nothing else";
+}
