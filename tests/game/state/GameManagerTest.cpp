@@ -185,6 +185,12 @@ TEST_F(GameManagerTest, StoredBalanceIsUsedAsItStandsAndSumsSaturate)
     }
 }
 
+TEST_F(GameManagerTest, StartCountAtTheTopOfTheRangeStaysThere)
+{
+    Store().SetInt("GameStartCount", INT_MAX);
+    EXPECT_EQ(StartGame().GameStartCount, INT_MAX);
+}
+
 TEST_F(GameManagerTest, StoredSelectedTruckOutsideTheCatalogueFallsBackToTheFirstBus)
 {
     for (int stored : {-1, 4, 99, INT_MIN, INT_MAX}) {

@@ -2,6 +2,7 @@
 #include "engine/Runtime.h"
 #include "platform/HeadlessDevice.h"
 #include "platform/SqliteSettingsStore.h"
+#include "platform/ads/SimulatedAdNetwork.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,8 @@
 #include <string>
 
 // A process of the game as the tests see it: a runtime with the real SQLite
-// store on a folder of the test's own and the headless device. Restart()
+// store on a folder of the test's own, the headless device and the simulated
+// ad network (no delays, every load filled unless a test says otherwise). Restart()
 // ends the process cleanly (the store saves) and starts a new one on the
 // same folder.
 class StateFixture : public ::testing::Test {
@@ -32,13 +34,18 @@ protected:
         device_ = std::make_unique<platform::HeadlessDevice>(rt_->Log(), 7u);
         rt_->Provide<platform::SettingsStore>(store_.get());
         rt_->Provide<platform::Device>(device_.get());
+        network_ = std::make_unique<platform::SimulatedAdNetwork>(adSettings_);
+        rt_->Provide<platform::AdSdk>(network_.get());
     }
     virtual void EndProcess()
     {
-        // The services write to the runtime's log, so they go first; they are
-        // withdrawn before that so no hook reaches a dead one.
+        // The network's thread goes first: its handlers reach the runtime's
+        // queue. The other services write to the runtime's log, so they go
+        // before it too; all are withdrawn first so no hook reaches a dead one.
+        rt_->Provide<platform::AdSdk>(nullptr);
         rt_->Provide<platform::SettingsStore>(nullptr);
         rt_->Provide<platform::Device>(nullptr);
+        network_.reset();
         device_.reset();
         store_.reset();
         rt_.reset();
@@ -61,6 +68,27 @@ protected:
         return std::make_unique<platform::SqliteSettingsStore>(folder_.string(), nullptr);
     }
 
+    // One frame after the network has delivered everything it owes, so its
+    // events reach the main loop in this frame.
+    void Settle()
+    {
+        network_->WaitIdle();
+        rt_->Frame(Dt);
+    }
+    void RunFrames(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            Settle();
+    }
+    int CountRequests(const std::string& kind) const
+    {
+        int n = 0;
+        for (const auto& r : network_->Requests())
+            n += r.Kind == kind ? 1 : 0;
+        return n;
+    }
+
+    static constexpr double Dt = 1.0 / 60.0;
     engine::Runtime& Rt() { return *rt_; }
     platform::SqliteSettingsStore& Store() { return *store_; }
 
@@ -68,4 +96,6 @@ protected:
     std::unique_ptr<engine::Runtime> rt_;
     std::unique_ptr<platform::SqliteSettingsStore> store_;
     std::unique_ptr<platform::HeadlessDevice> device_;
+    platform::SimulatedAdNetwork::Settings adSettings_{0.0, 1.0, 0.0, true, 1};
+    std::unique_ptr<platform::SimulatedAdNetwork> network_;
 };
