@@ -138,7 +138,7 @@ void AddLivery(MeshBuilder& b, const BusLook& l)
     if (l.HasAdvertBand) {
         // Advert panel between the wheels on both sides: a white board with
         // a few bold colour blocks and "lettering" bars.
-        const float y0 = 0.78f, y1 = s0 - 0.05f;
+        const float y0 = l.FloorHeight + 0.15f, y1 = s0 - 0.05f;
         const float z0 = l.RearAxlesZ.front() + l.WheelRadius + 0.35f;
         const float z1 = l.FrontAxleZ - l.WheelRadius - 0.35f;
         const float d = 3 * o;
@@ -298,6 +298,7 @@ BusLook BusModel::LookOf(int index)
     case 2:   // red city bus with an advert band
         l.Name = "Bus3";
         l.Height = 3.1f;
+        l.WindowBottom = 1.4f;   // deeper panels under the windows carry the advert
         l.BodyColor = {0.8f, 0.1f, 0.1f, 1.0f};
         l.LowerColor = {0.55f, 0.06f, 0.06f, 1.0f};
         l.RoofColor = {0.86f, 0.86f, 0.86f, 1.0f};
