@@ -1,0 +1,55 @@
+#pragma once
+#include "engine/MathTypes.h"
+#include "scenes/world/BridgeData.h"
+#include "scenes/world/RoadData.h"
+#include "scenes/world/RoadHit.h"
+
+#include <vector>
+
+namespace world {
+
+// The map's roads as geometry: nearest-road queries and each road's height
+// profile along its length (flat at the base height, lifted over bridges).
+class RoadNetwork {
+public:
+    // The road surface sits this far above the flattened ground under it.
+    static constexpr float ROAD_LIFT = 0.05f;
+
+    RoadNetwork() = default;
+    // Bridges must have RoadIndex and Station filled in (see ResolveBridge).
+    RoadNetwork(std::vector<RoadData> roads, std::vector<BridgeData> bridges, float baseHeight);
+
+    RoadHit Nearest(const engine::Vec2& p) const;
+    // The closest point of one road.
+    RoadHit Project(int road, const engine::Vec2& p) const;
+    // Fills a bridge's RoadIndex and Station from its road name and centre;
+    // false if the road does not exist.
+    bool ResolveBridge(BridgeData& bridge) const;
+
+    // Height of the road's centreline (without ROAD_LIFT) at a station.
+    float ProfileHeight(int road, float station) const;
+    // The bridge whose deck or ramps cover this station, or -1.
+    int BridgeAt(int road, float station, bool includeRamps) const;
+    // The road's height at a ground point if the point is on a road.
+    bool SurfaceHeight(const engine::Vec2& p, float& height) const;
+
+    float RoadLength(int road) const { return lengths_[road]; }
+    // The centreline as closed-up points (a loop repeats its first point).
+    const std::vector<engine::Vec2>& Centreline(int road) const { return lines_[road]; }
+    // Centreline points with heights, at most step metres apart, between two stations.
+    std::vector<engine::Vec3> Sample(int road, float from, float to, float step) const;
+    const std::vector<RoadData>& Roads() const { return roads_; }
+    const std::vector<BridgeData>& Bridges() const { return bridges_; }
+    float BaseHeight() const { return baseHeight_; }
+
+private:
+    float WrappedDistance(int road, float a, float b) const;
+    std::vector<RoadData> roads_;
+    std::vector<BridgeData> bridges_;
+    std::vector<std::vector<engine::Vec2>> lines_;
+    std::vector<std::vector<float>> stations_;
+    std::vector<float> lengths_;
+    float baseHeight_ = 0.0f;
+};
+
+} // namespace world
