@@ -1,0 +1,25 @@
+#pragma once
+#include <string>
+
+namespace frontend {
+
+// Figures from a run of rendered frames. Wall time is what the player
+// waits for a frame (on llvmpipe it includes the rasteriser's threads);
+// CPU time is the main thread's own share: the game's frame plus the GL
+// calls that submit the drawing.
+struct FrameBenchmarkResult {
+    int Frames = 0;
+    int Width = 0;
+    int Height = 0;
+    double FramesPerSecond = 0.0;
+    double MedianFrameMs = 0.0;
+    double WorstFrameMs = 0.0;
+    double MedianCpuMs = 0.0;
+    double WorstCpuMs = 0.0;
+    long long Triangles = 0;   // in the last frame
+    int DrawCalls = 0;         // in the last frame
+
+    std::string Summary() const;
+};
+
+} // namespace frontend

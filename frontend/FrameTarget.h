@@ -1,0 +1,38 @@
+#pragma once
+#include "frontend/GlApi.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace frontend {
+
+// The framebuffer a frame is drawn into before it is copied to the window.
+// Keeping the finished frame here means a screenshot can be read back at
+// any time, not only before the buffers are swapped.
+class FrameTarget {
+public:
+    FrameTarget() = default;
+    ~FrameTarget();
+    FrameTarget(const FrameTarget&) = delete;
+    FrameTarget& operator=(const FrameTarget&) = delete;
+
+    // (Re)creates the buffers when the size changes.
+    bool Resize(int width, int height);
+    void Bind() const;
+    // Copies the frame to the window's framebuffer.
+    void Present(int windowWidth, int windowHeight) const;
+    // RGBA8 rows, top row first.
+    std::vector<uint8_t> ReadPixels() const;
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+
+private:
+    void Free();
+    GLuint fbo_ = 0;
+    GLuint color_ = 0;
+    GLuint depth_ = 0;
+    int width_ = 0;
+    int height_ = 0;
+};
+
+} // namespace frontend

@@ -1,0 +1,383 @@
+#include "frontend/GameWindow.h"
+
+#include "engine/Runtime.h"
+#include "frontend/FontLocator.h"
+#include "frontend/FrameTarget.h"
+#include "frontend/GlApi.h"
+#include "frontend/InputRouter.h"
+#include "frontend/MixerAudioBackend.h"
+#include "frontend/Renderer.h"
+#include "frontend/UiRenderer.h"
+#include "frontend/VehicleInputSink.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <algorithm>
+#include <ctime>
+#include <vector>
+
+namespace frontend {
+
+namespace {
+
+double ThreadCpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+double Median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0.0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+} // namespace
+
+GameWindow::GameWindow(const WindowOptions& options) : options_(options) {}
+
+GameWindow::~GameWindow()
+{
+    if (attached_)
+        Detach(*attached_);
+    audio_.reset();
+    input_.reset();
+    if (glContext_)
+        SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(glContext_));
+    // GL objects go while their context is still alive.
+    ui_.reset();
+    renderer_.reset();
+    target_.reset();
+    if (glContext_)
+        SDL_GL_DeleteContext(static_cast<SDL_GLContext>(glContext_));
+    if (window_)
+        SDL_DestroyWindow(window_);
+    if (isSdlOpen_)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
+}
+
+bool GameWindow::Open(std::string* error)
+{
+    auto fail = [&](const std::string& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (options_.IsOffscreen && !SDL_getenv("SDL_VIDEODRIVER"))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    // Touches arrive as finger events; SDL's made-up mouse events for them would press twice.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0)
+        return fail(std::string("SDL video: ") + SDL_GetError());
+    isSdlOpen_ = true;
+
+#if defined(__ANDROID__)
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+#else
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+#endif
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    // The frame is drawn into our own framebuffer (with its depth), then copied to the window.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options_.IsResizable)
+        flags |= SDL_WINDOW_RESIZABLE;
+    if (options_.IsFullscreen)
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(options_.Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               std::max(options_.Width, 64), std::max(options_.Height, 64), flags);
+    if (!window_)
+        return fail(std::string("cannot open the window: ") + SDL_GetError());
+    glContext_ = SDL_GL_CreateContext(window_);
+    if (!glContext_)
+        return fail(std::string("cannot make an OpenGL 3.3 core context: ") + SDL_GetError());
+    SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(glContext_));
+
+    // Vsync paces the frames when the driver has it; otherwise PaceFrame sleeps.
+    isVsyncActive_ = options_.IsVsync && SDL_GL_SetSwapInterval(1) == 0 && SDL_GL_GetSwapInterval() == 1;
+
+    std::string why;
+    target_ = std::make_unique<FrameTarget>();
+    renderer_ = std::make_unique<Renderer>();
+    if (!renderer_->Init(&why))
+        return fail("renderer: " + why);
+    ui_ = std::make_unique<UiRenderer>();
+    if (!ui_->Init(&why))
+        return fail("interface: " + why);
+    const std::string font = FontLocator::FindRegular();
+    if (font.empty())
+        return fail(FontLocator::MissingFontMessage(FontLocator::SearchFolders()));
+    if (!ui_->InitText(font, FontLocator::FindBold(), &why))
+        return fail("text: " + why);
+
+    if (options_.IsAudioEnabled) {
+        audio_ = std::make_unique<MixerAudioBackend>();
+        if (!audio_->Open())
+            audio_.reset();
+    }
+    UpdateScreenSize();
+    return true;
+}
+
+void GameWindow::UpdateScreenSize()
+{
+    int ww = 0, wh = 0, dw = 0, dh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GL_GetDrawableSize(window_, &dw, &dh);
+    drawableWidth_ = dw;
+    drawableHeight_ = dh;
+    dpiScale_ = ww > 0 ? static_cast<float>(dw) / static_cast<float>(ww) : 1.0f;
+    if (input_)
+        input_->SetWindowSize(ww, wh, dw, dh);
+    if (attached_) {
+        engine::ScreenInfo& s = attached_->Screen();
+        s.Width = dw;
+        s.Height = dh;
+        s.DpiScale = dpiScale_;
+    }
+}
+
+void GameWindow::Attach(engine::Runtime& rt)
+{
+    if (attached_ == &rt)
+        return;
+    if (attached_)
+        Detach(*attached_);
+    attached_ = &rt;
+    input_ = std::make_unique<InputRouter>(rt);
+    input_->SetDrivingSink(VehicleInputSink::Deliver);
+    UpdateScreenSize();
+    rt.SetInputHook([this] {
+        PumpEvents();
+        input_->Update(attached_->Clock().RealDeltaTime());
+    });
+    rt.SetDrawHook([this] { Draw(*attached_); });
+    if (audio_)
+        rt.Audio().SetBackend(audio_.get());
+    else if (options_.IsAudioEnabled)
+        rt.Log().Write("sound: no audio device; playing silent");
+}
+
+void GameWindow::Detach(engine::Runtime& rt)
+{
+    if (attached_ != &rt)
+        return;
+    rt.SetInputHook(nullptr);
+    rt.SetDrawHook(nullptr);
+    if (audio_ && &rt.Audio().Backend() == audio_.get())
+        rt.Audio().SetBackend(nullptr);
+    input_.reset();
+    attached_ = nullptr;
+}
+
+InputBindings& GameWindow::Bindings() { return input_->Bindings(); }
+
+const RenderStats& GameWindow::Stats() const { return renderer_->Stats(); }
+
+void GameWindow::SetFullscreen(bool fullscreen)
+{
+    SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    UpdateScreenSize();
+}
+
+bool GameWindow::IsFullscreen() const { return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
+
+void GameWindow::HandleEvent(const SDL_Event& e)
+{
+    switch (e.type) {
+    case SDL_QUIT:
+        isQuitRequested_ = true;
+        return;
+    case SDL_APP_WILLENTERBACKGROUND:
+        isHidden_ = true;
+        break;
+    case SDL_APP_DIDENTERFOREGROUND:
+        isHidden_ = false;
+        break;
+    case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED:
+            UpdateScreenSize();
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            isMinimised_ = true;
+            break;
+        case SDL_WINDOWEVENT_HIDDEN:
+            isHidden_ = true;
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            isMinimised_ = false;
+            UpdateScreenSize();
+            break;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+            isHidden_ = false;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            // A key or finger held when focus goes would never see its release.
+            if (input_)
+                input_->ReleaseAll();
+            break;
+        default:
+            break;
+        }
+        break;
+    case SDL_KEYDOWN:
+        if (!e.key.repeat && (e.key.keysym.sym == SDLK_F11 ||
+                              (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT) != 0))) {
+            SetFullscreen(!IsFullscreen());
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    if (input_)
+        input_->HandleEvent(e);
+}
+
+void GameWindow::PumpEvents()
+{
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+        HandleEvent(e);
+}
+
+void GameWindow::Draw(engine::Runtime& rt)
+{
+    if (!window_ || IsMinimised())
+        return;
+    SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(glContext_));
+    if (!target_->Resize(drawableWidth_, drawableHeight_))
+        return;
+    target_->Bind();
+    renderer_->Render(rt, drawableWidth_, drawableHeight_);
+    ui_->Render(rt, drawableWidth_, drawableHeight_);
+    target_->Present(drawableWidth_, drawableHeight_);
+    SDL_GL_SwapWindow(window_);
+    hasFrame_ = true;
+}
+
+void GameWindow::PaceFrame(uint64_t frameStart)
+{
+    if (isVsyncActive_ || options_.FrameCap <= 0)
+        return;
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    const double budget = 1.0 / std::clamp(options_.FrameCap, 30, 240);
+    const double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / freq;
+    if (spent < budget)
+        SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
+}
+
+void GameWindow::Run(engine::Runtime& rt, const std::function<bool()>& keepRunning)
+{
+    Attach(rt);
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    lastCounter_ = SDL_GetPerformanceCounter();
+    while (!isQuitRequested_ && (!keepRunning || keepRunning())) {
+        if (IsMinimised()) {
+            // No frames while nobody can see the game: its clocks stand still.
+            SDL_Event e;
+            if (SDL_WaitEventTimeout(&e, 250))
+                HandleEvent(e);
+            lastCounter_ = SDL_GetPerformanceCounter();
+            continue;
+        }
+        const uint64_t now = SDL_GetPerformanceCounter();
+        const double dt = std::clamp(static_cast<double>(now - lastCounter_) / freq, 0.0, MaxFrameSeconds);
+        lastCounter_ = now;
+        rt.Frame(dt);
+        PaceFrame(now);
+    }
+}
+
+void GameWindow::RenderOnce(engine::Runtime& rt)
+{
+    Attach(rt);
+    Draw(rt);
+}
+
+FrameBenchmarkResult GameWindow::RenderBenchmark(engine::Runtime& rt, int frames)
+{
+    Attach(rt);
+    FrameBenchmarkResult r;
+    r.Width = drawableWidth_;
+    r.Height = drawableHeight_;
+    std::vector<double> wall, cpu;
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    // A few frames first, so uploads and shader compiles are not counted.
+    for (int i = 0; i < 3; ++i) {
+        rt.Frame(1.0 / 60.0);
+        glFinish();
+    }
+    const uint64_t start = SDL_GetPerformanceCounter();
+    for (int i = 0; i < frames; ++i) {
+        const uint64_t t0 = SDL_GetPerformanceCounter();
+        const double c0 = ThreadCpuSeconds();
+        rt.Frame(1.0 / 60.0);
+        // The frame counts as done when the GPU (here: llvmpipe's threads) has finished it.
+        glFinish();
+        cpu.push_back((ThreadCpuSeconds() - c0) * 1000.0);
+        wall.push_back(static_cast<double>(SDL_GetPerformanceCounter() - t0) / freq * 1000.0);
+    }
+    const double total = static_cast<double>(SDL_GetPerformanceCounter() - start) / freq;
+    r.Frames = frames;
+    r.FramesPerSecond = total > 0.0 ? frames / total : 0.0;
+    r.MedianFrameMs = Median(wall);
+    r.WorstFrameMs = wall.empty() ? 0.0 : *std::max_element(wall.begin(), wall.end());
+    r.MedianCpuMs = Median(cpu);
+    r.WorstCpuMs = cpu.empty() ? 0.0 : *std::max_element(cpu.begin(), cpu.end());
+    r.Triangles = renderer_->Stats().Triangles;
+    r.DrawCalls = renderer_->Stats().DrawCalls + ui_->DrawCallsLastFrame();
+    return r;
+}
+
+bool GameWindow::ReadFrame(int* width, int* height, std::vector<uint8_t>* rgba) const
+{
+    if (!hasFrame_ || !target_)
+        return false;
+    SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(glContext_));
+    *width = target_->Width();
+    *height = target_->Height();
+    *rgba = target_->ReadPixels();
+    return !rgba->empty();
+}
+
+bool GameWindow::SaveScreenshot(const std::string& pngPath, std::string* error)
+{
+    int w = 0, h = 0;
+    std::vector<uint8_t> px;
+    if (!ReadFrame(&w, &h, &px)) {
+        if (error)
+            *error = "no frame has been drawn yet";
+        return false;
+    }
+    // The frame is opaque; a screenshot should be too, whatever alpha blending left behind.
+    for (size_t i = 3; i < px.size(); i += 4)
+        px[i] = 255;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!s) {
+        if (error)
+            *error = SDL_GetError();
+        return false;
+    }
+    const bool ok = IMG_SavePNG(s, pngPath.c_str()) == 0;
+    if (!ok && error)
+        *error = std::string("cannot write ") + pngPath + ": " + IMG_GetError();
+    SDL_FreeSurface(s);
+    return ok;
+}
+
+} // namespace frontend

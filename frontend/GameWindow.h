@@ -1,0 +1,118 @@
+#pragma once
+#include "frontend/FrameBenchmarkResult.h"
+#include "frontend/RenderStats.h"
+#include "frontend/WindowOptions.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace engine {
+class Runtime;
+}
+
+namespace frontend {
+
+class FrameTarget;
+class InputRouter;
+class InputBindings;
+class MixerAudioBackend;
+class Renderer;
+class UiRenderer;
+
+// The game's window: an SDL window with an OpenGL 3.3 core context (shaders
+// kept to the OpenGL ES 3.0 subset), the renderer and interface drawing,
+// input and sound. It plugs into a runtime through the runtime's input hook
+// (events are fed at the start of each frame) and draw hook (the frame is
+// drawn and shown at its end), and keeps Runtime::Screen() at the size of
+// the drawable in pixels.
+//
+// Frames are paced by vsync, or by a sleep to WindowOptions::FrameCap when
+// the driver has no vsync. While the window is minimised or hidden no frames
+// run at all, so the game clock stands still; the loop waits on events.
+class GameWindow {
+public:
+    // The longest frame time handed to the runtime: after a stall (a debugger,
+    // a slow disk) the game takes one long step, not a burst of catch-up.
+    static constexpr double MaxFrameSeconds = 0.1;
+
+    explicit GameWindow(const WindowOptions& options);
+    ~GameWindow();
+    GameWindow(const GameWindow&) = delete;
+    GameWindow& operator=(const GameWindow&) = delete;
+
+    // Opens the window, the GL context, the renderers, the font and (unless
+    // disabled) the sound device. False with a reason on failure; no sound
+    // device is not a failure (the game plays silent, logging one line).
+    bool Open(std::string* error);
+    bool IsOpen() const { return window_ != nullptr; }
+
+    // Installs the input and draw hooks, the mixer backend and the screen
+    // size into a runtime. Run does it; call it yourself to drive frames
+    // with your own loop (rt.Frame(dt) then draws and shows each frame).
+    void Attach(engine::Runtime& runtime);
+    // Takes the hooks and the sound backend out again.
+    void Detach(engine::Runtime& runtime);
+
+    // Runs frames with the measured frame time until keepRunning returns
+    // false or the window is closed.
+    void Run(engine::Runtime& runtime, const std::function<bool()>& keepRunning);
+    // Draws the runtime's current state once (no frame is run) and shows it.
+    void RenderOnce(engine::Runtime& runtime);
+    // Runs `frames` frames of 1/60 s, drawing each, and measures them.
+    FrameBenchmarkResult RenderBenchmark(engine::Runtime& runtime, int frames);
+
+    // Writes the last drawn frame (3D and interface) as a PNG.
+    bool SaveScreenshot(const std::string& pngPath, std::string* error = nullptr);
+    // The last drawn frame as RGBA8, top row first.
+    bool ReadFrame(int* width, int* height, std::vector<uint8_t>* rgba) const;
+
+    void SetFullscreen(bool fullscreen);
+    bool IsFullscreen() const;
+    bool IsQuitRequested() const { return isQuitRequested_; }
+    bool IsMinimised() const { return isMinimised_ || isHidden_; }
+    bool IsVsyncActive() const { return isVsyncActive_; }
+    // Drawable pixels per window unit (2 on a high-DPI screen).
+    float DpiScale() const { return dpiScale_; }
+
+    InputBindings& Bindings();
+    InputRouter& Input() { return *input_; }
+    // Null when sound is off or no device opened.
+    MixerAudioBackend* Audio() { return audio_.get(); }
+    const RenderStats& Stats() const;
+
+    // Handles one SDL event (window, keys the window owns, then input).
+    void HandleEvent(const SDL_Event& event);
+
+private:
+    void PumpEvents();
+    void Draw(engine::Runtime& runtime);
+    void UpdateScreenSize();
+    void PaceFrame(uint64_t frameStart);
+
+    WindowOptions options_;
+    SDL_Window* window_ = nullptr;
+    void* glContext_ = nullptr;
+    bool isSdlOpen_ = false;
+    std::unique_ptr<FrameTarget> target_;
+    std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<UiRenderer> ui_;
+    std::unique_ptr<InputRouter> input_;
+    std::unique_ptr<MixerAudioBackend> audio_;
+    engine::Runtime* attached_ = nullptr;
+    int drawableWidth_ = 0;
+    int drawableHeight_ = 0;
+    float dpiScale_ = 1.0f;
+    bool hasFrame_ = false;
+    bool isQuitRequested_ = false;
+    bool isMinimised_ = false;
+    bool isHidden_ = false;
+    bool isVsyncActive_ = false;
+    uint64_t lastCounter_ = 0;
+};
+
+} // namespace frontend

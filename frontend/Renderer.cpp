@@ -1,0 +1,840 @@
+#include "frontend/Renderer.h"
+
+#include "engine/Runtime.h"
+#include "engine/anim/ParticleEmitter.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/Sky.h"
+#include "engine/render/Terrain.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+namespace frontend {
+
+using engine::Mat4;
+using engine::Vec2;
+using engine::Vec3;
+using engine::Vec4;
+
+namespace {
+
+// Shared by the scene and shadow passes: model matrices come per instance.
+const char* WorldVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aUv;
+layout(location = 4) in mat4 aModel;
+uniform mat4 uViewProjection;
+uniform mat4 uLightViewProjection;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vColor;
+out vec2 vUv;
+out vec4 vShadow;
+void main()
+{
+    vec4 world = aModel * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vNormal = mat3(aModel) * aNormal;
+    vColor = aColor;
+    vUv = aUv;
+    vShadow = uLightViewProjection * world;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+const char* WorldFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColor;
+in vec2 vUv;
+in vec4 vShadow;
+layout(location = 0) out vec4 oColor;
+
+uniform int uMode;            // 0 lit, 1 unlit, 2 water, 3 terrain
+uniform vec4 uColor;
+uniform vec3 uEmissive;
+uniform sampler2D uTexture;
+uniform float uTextureScale;
+
+uniform sampler2D uLayer0;
+uniform sampler2D uLayer1;
+uniform sampler2D uLayer2;
+uniform sampler2D uLayer3;
+uniform vec4 uLayerTint[4];
+uniform float uLayerScale[4];
+uniform int uLayerCount;
+uniform vec2 uHeightRange;
+
+uniform vec3 uToSun;
+uniform vec3 uSunColor;
+uniform vec3 uAmbient;
+uniform vec3 uSkyColor;
+uniform sampler2DShadow uShadowMap;
+uniform float uShadowTexel;
+uniform int uHasShadows;
+
+uniform vec3 uEye;
+uniform vec3 uFogColor;
+uniform float uFogDensity;
+uniform vec2 uFarFade;
+uniform float uTime;
+
+uniform int uLightCount;
+uniform vec4 uLightPosition[4];
+uniform vec4 uLightDirection[4];
+uniform vec4 uLightColor[4];
+
+float Shadow(vec3 n)
+{
+    if (uHasShadows == 0)
+        return 1.0;
+    vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
+    if (p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0 || p.z >= 1.0)
+        return 1.0;
+    // A slope-scaled bias keeps lit faces from shadowing themselves.
+    float bias = uShadowTexel * (1.0 + 2.0 * (1.0 - max(dot(n, uToSun), 0.0)));
+    float s = 0.0;
+    s += texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * uShadowTexel, p.z - bias));
+    s += texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * uShadowTexel, p.z - bias));
+    s += texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * uShadowTexel, p.z - bias));
+    s += texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * uShadowTexel, p.z - bias));
+    return s * 0.25;
+}
+
+vec3 LocalLights(vec3 n)
+{
+    vec3 sum = vec3(0.0);
+    for (int i = 0; i < 4; ++i) {
+        if (i >= uLightCount)
+            break;
+        vec3 d = uLightPosition[i].xyz - vWorld;
+        float dist = length(d);
+        vec3 l = d / max(dist, 0.001);
+        float range = uLightPosition[i].w;
+        float fall = clamp(1.0 - dist / range, 0.0, 1.0);
+        fall *= fall;
+        float cone = 1.0;
+        if (uLightDirection[i].w > -1.5) {
+            float c = dot(-l, uLightDirection[i].xyz);
+            cone = smoothstep(uLightDirection[i].w, mix(uLightDirection[i].w, 1.0, 0.35), c);
+        }
+        // Headlights light the road even when it faces away a little.
+        float lambert = max(dot(n, l), 0.0) * 0.8 + 0.2;
+        sum += uLightColor[i].rgb * fall * cone * lambert;
+    }
+    return sum;
+}
+
+vec3 Fog(vec3 color, float dist)
+{
+    float f = 1.0 - exp(-pow(uFogDensity * dist, 2.0));
+    f = max(f, smoothstep(uFarFade.x, uFarFade.y, dist));
+    return mix(color, uFogColor, clamp(f, 0.0, 1.0));
+}
+
+vec4 TerrainAlbedo(vec3 n)
+{
+    vec2 xz = vWorld.xz;
+    vec4 c = texture(uLayer0, xz * uLayerScale[0]) * uLayerTint[0];
+    float h = clamp((vWorld.y - uHeightRange.x) / max(uHeightRange.y - uHeightRange.x, 0.001), 0.0, 1.0);
+    if (uLayerCount > 1) {
+        float w = smoothstep(0.12, 0.3, 1.0 - n.y);
+        c = mix(c, texture(uLayer1, xz * uLayerScale[1]) * uLayerTint[1], w);
+    }
+    if (uLayerCount > 2) {
+        float w = smoothstep(0.6, 0.85, h) * (1.0 - smoothstep(0.35, 0.55, 1.0 - n.y));
+        c = mix(c, texture(uLayer2, xz * uLayerScale[2]) * uLayerTint[2], w);
+    }
+    if (uLayerCount > 3) {
+        float w = 1.0 - smoothstep(0.02, 0.08, h);
+        c = mix(c, texture(uLayer3, xz * uLayerScale[3]) * uLayerTint[3], w);
+    }
+    return c;
+}
+
+void main()
+{
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing)
+        n = -n;
+    vec3 toEye = uEye - vWorld;
+    float dist = length(toEye);
+    vec3 v = toEye / max(dist, 0.001);
+
+    if (uMode == 1) {
+        oColor = vColor * uColor * texture(uTexture, vUv * uTextureScale);
+        oColor.rgb += uEmissive;
+        return;
+    }
+    if (uMode == 2) {
+        // Water: two moving wave trains tilt the normal; the sky reflects more at grazing angles.
+        vec2 p = vWorld.xz;
+        float t = uTime;
+        vec2 slope = vec2(cos(p.x * 0.9 + t * 1.3) * 0.06 + cos((p.x + p.y) * 2.1 + t * 2.2) * 0.03,
+                          cos(p.y * 1.1 - t * 1.1) * 0.06 + cos((p.x - p.y) * 1.7 + t * 1.8) * 0.03);
+        vec3 wn = normalize(vec3(-slope.x, 1.0, -slope.y));
+        float fresnel = pow(1.0 - max(dot(wn, v), 0.0), 3.0);
+        vec4 base = uColor * texture(uTexture, p * uTextureScale * 0.1 + vec2(t * 0.02, t * 0.015));
+        vec3 h = normalize(uToSun + v);
+        float spec = pow(max(dot(wn, h), 0.0), 120.0) * Shadow(wn);
+        vec3 c = mix(base.rgb * (uAmbient + uSunColor * 0.5), uSkyColor, fresnel * 0.7) + uSunColor * spec;
+        oColor = vec4(Fog(c, dist), mix(base.a, 1.0, fresnel));
+        return;
+    }
+
+    vec4 albedo = uMode == 3 ? TerrainAlbedo(n) : vColor * uColor * texture(uTexture, vUv * uTextureScale);
+    float sunDot = max(dot(n, uToSun), 0.0);
+    float shadow = sunDot > 0.0 ? Shadow(n) : 0.0;
+    // Sky light from above, a little bounce from below.
+    vec3 ambient = uAmbient * mix(0.65, 1.1, n.y * 0.5 + 0.5);
+    vec3 h = normalize(uToSun + v);
+    float spec = uMode == 3 ? 0.0 : pow(max(dot(n, h), 0.0), 48.0) * 0.18 * shadow;
+    vec3 light = ambient + uSunColor * sunDot * shadow + LocalLights(n);
+    vec3 c = albedo.rgb * light + uSunColor * spec + uEmissive;
+    oColor = vec4(Fog(c, dist), albedo.a);
+}
+)";
+
+const char* DepthVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 4) in mat4 aModel;
+uniform mat4 uViewProjection;
+void main() { gl_Position = uViewProjection * aModel * vec4(aPosition, 1.0); }
+)";
+
+const char* DepthFragment = R"(
+layout(location = 0) out vec4 oColor;
+void main() { oColor = vec4(1.0); }
+)";
+
+// One triangle that covers the screen; the view ray is rebuilt per pixel.
+const char* SkyVertex = R"(
+out vec2 vNdc;
+void main()
+{
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vNdc = p;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* SkyFragment = R"(
+in vec2 vNdc;
+layout(location = 0) out vec4 oColor;
+uniform mat4 uInverseViewProjection;
+uniform vec3 uEye;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+uniform vec3 uToSun;
+uniform vec3 uSunColor;
+uniform vec3 uFogColor;
+uniform float uFogAmount;
+void main()
+{
+    vec4 far = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
+    vec3 dir = normalize(far.xyz / far.w - uEye);
+    vec3 c;
+    if (dir.y >= 0.0)
+        c = mix(uHorizon, uTop, pow(dir.y, 0.6));
+    else
+        c = mix(uHorizon, uGround, smoothstep(0.0, 0.08, -dir.y));
+    float s = max(dot(dir, uToSun), 0.0);
+    c += uSunColor * (pow(s, 900.0) * 2.0 + pow(s, 12.0) * 0.15);
+    // Fog thickens towards the horizon so the far edge of the world melts into it.
+    float band = 1.0 - smoothstep(0.0, 0.25, abs(dir.y));
+    c = mix(c, uFogColor, band * uFogAmount);
+    oColor = vec4(c, 1.0);
+}
+)";
+
+// Camera-facing quads, one instance per particle, corners from the vertex id.
+const char* ParticleVertex = R"(
+layout(location = 0) in vec4 aCentreSize;
+layout(location = 1) in vec4 aColor;
+uniform mat4 uViewProjection;
+uniform vec3 uRight;
+uniform vec3 uUp;
+out vec4 vColor;
+out vec2 vCorner;
+out vec3 vWorld;
+void main()
+{
+    int id = gl_VertexID;
+    vec2 corner = vec2((id == 1 || id == 2 || id == 4) ? 1.0 : -1.0, (id == 2 || id == 4 || id == 5) ? 1.0 : -1.0);
+    vec3 world = aCentreSize.xyz + (uRight * corner.x + uUp * corner.y) * aCentreSize.w * 0.5;
+    vColor = aColor;
+    vCorner = corner;
+    vWorld = world;
+    gl_Position = uViewProjection * vec4(world, 1.0);
+}
+)";
+
+const char* ParticleFragment = R"(
+in vec4 vColor;
+in vec2 vCorner;
+in vec3 vWorld;
+layout(location = 0) out vec4 oColor;
+uniform vec3 uEye;
+uniform vec3 uFogColor;
+uniform float uFogDensity;
+uniform vec2 uFarFade;
+void main()
+{
+    float r = dot(vCorner, vCorner);
+    if (r > 1.0)
+        discard;
+    float dist = length(uEye - vWorld);
+    float f = max(1.0 - exp(-pow(uFogDensity * dist, 2.0)), smoothstep(uFarFade.x, uFarFade.y, dist));
+    oColor = vec4(mix(vColor.rgb, uFogColor, f), vColor.a * (1.0 - r * r));
+}
+)";
+
+// Frustum planes (a, b, c, d with the normal pointing inwards) from a view-projection.
+std::vector<Vec4> FrustumPlanes(const Mat4& m)
+{
+    const Mat4 t = glm::transpose(m);
+    std::vector<Vec4> planes = {t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
+    for (Vec4& p : planes)
+        p /= glm::length(Vec3(p));
+    return planes;
+}
+
+bool SphereVisible(const std::vector<Vec4>& planes, const Vec3& centre, float radius)
+{
+    for (const Vec4& p : planes)
+        if (glm::dot(Vec3(p), centre) + p.w < -radius)
+            return false;
+    return true;
+}
+
+float MaxScale(const Mat4& m)
+{
+    return std::sqrt(std::max({glm::dot(Vec3(m[0]), Vec3(m[0])), glm::dot(Vec3(m[1]), Vec3(m[1])),
+                               glm::dot(Vec3(m[2]), Vec3(m[2]))}));
+}
+
+Vec3 Rgb(const Vec4& c) { return Vec3(c); }
+
+} // namespace
+
+Renderer::Renderer() = default;
+
+Renderer::~Renderer()
+{
+    GLuint buffers[] = {instanceBuffer_, particleBuffer_};
+    glDeleteBuffers(2, buffers);
+    GLuint vaos[] = {emptyVao_, particleVao_};
+    glDeleteVertexArrays(2, vaos);
+    if (shadowFbo_)
+        glDeleteFramebuffers(1, &shadowFbo_);
+    if (shadowTexture_)
+        glDeleteTextures(1, &shadowTexture_);
+}
+
+bool Renderer::Init(std::string* error)
+{
+    if (!world_.Build(WorldVertex, WorldFragment, error) || !depth_.Build(DepthVertex, DepthFragment, error) ||
+        !sky_.Build(SkyVertex, SkyFragment, error) || !particles_.Build(ParticleVertex, ParticleFragment, error))
+        return false;
+    glGenVertexArrays(1, &emptyVao_);
+    glGenBuffers(1, &instanceBuffer_);
+
+    glGenVertexArrays(1, &particleVao_);
+    glGenBuffers(1, &particleBuffer_);
+    glBindVertexArray(particleVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
+    for (GLuint a = 0; a < 2; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float), reinterpret_cast<const void*>(a * 4 * sizeof(float)));
+        glVertexAttribDivisor(a, 1);
+    }
+    glBindVertexArray(0);
+
+    glGenTextures(1, &shadowTexture_);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, ShadowMapSize, ShadowMapSize, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &shadowFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+        if (error)
+            *error = "the shadow map framebuffer is incomplete";
+        return false;
+    }
+
+    world_.Use();
+    glUniform1i(world_.Uniform("uTexture"), 0);
+    glUniform1i(world_.Uniform("uShadowMap"), 1);
+    glUniform1i(world_.Uniform("uLayer0"), 2);
+    glUniform1i(world_.Uniform("uLayer1"), 3);
+    glUniform1i(world_.Uniform("uLayer2"), 4);
+    glUniform1i(world_.Uniform("uLayer3"), 5);
+    glUseProgram(0);
+    return true;
+}
+
+void Renderer::AddTerrain(const engine::Terrain& terrain, const Mat4& world)
+{
+    TerrainEntry& e = terrains_[&terrain];
+    if (e.Life.lock() != terrain.Life() || e.Version != terrain.Version() || !e.Mesh) {
+        e.Life = terrain.Life();
+        e.Version = terrain.Version();
+        e.Mesh = terrain.BuildMesh();
+        auto [lo, hi] = std::minmax_element(terrain.Heights().begin(), terrain.Heights().end());
+        e.HeightRange = {*lo, *hi};
+    }
+    if (e.Mesh->TriangleCount() == 0)
+        return;
+    Item it;
+    it.Mesh = &meshes_.Get(e.Mesh);
+    it.Terrain = &terrain;
+    it.Mode = Shading::Terrain;
+    it.World = world;
+    const engine::Bounds& b = e.Mesh->GetBounds();
+    it.Centre = Vec3(world * Vec4(b.Center(), 1.0f));
+    it.Radius = glm::length(b.Size()) * 0.5f * MaxScale(world);
+    it.Triangles = static_cast<GLsizei>(e.Mesh->TriangleCount());
+    items_.push_back(it);
+}
+
+void Renderer::Collect(engine::SceneObject& o, const Mat4& parentWorld, const engine::Camera& camera)
+{
+    if (!o.IsActiveSelf() || o.IsPendingDestroy())
+        return;
+    const Mat4 world = parentWorld * o.GetTransform().LocalMatrix();
+    for (const auto& c : o.Components()) {
+        if (c->IsPendingDestroy())
+            continue;
+        if (auto* mr = dynamic_cast<engine::MeshRenderer*>(c.get())) {
+            if (!mr->IsVisible || !mr->Mesh || mr->Mesh->TriangleCount() == 0 || !camera.Sees(mr->Layer))
+                continue;
+            Item it;
+            it.Mesh = &meshes_.Get(mr->Mesh);
+            it.Material = mr->Material.get();
+            it.World = world;
+            const engine::Bounds& b = mr->Mesh->GetBounds();
+            it.Centre = Vec3(world * Vec4(b.Center(), 1.0f));
+            it.Radius = glm::length(b.Size()) * 0.5f * MaxScale(world);
+            it.Triangles = static_cast<GLsizei>(mr->Mesh->TriangleCount());
+            it.IsCastingShadows = mr->IsCastingShadows;
+            if (it.Material) {
+                const bool isWater = it.Material->MainTexture && it.Material->MainTexture->Kind == engine::TextureKind::Water;
+                it.Mode = it.Material->IsUnlitSky ? Shading::Unlit : isWater ? Shading::Water : Shading::Lit;
+                it.IsTransparent = it.Material->IsTransparent || isWater;
+                if (it.IsTransparent || it.Mode == Shading::Unlit)
+                    it.IsCastingShadows = false;
+            }
+            items_.push_back(it);
+        } else if (auto* t = dynamic_cast<engine::Terrain*>(c.get())) {
+            AddTerrain(*t, world);
+        } else if (auto* l = dynamic_cast<engine::Light*>(c.get())) {
+            if (!l->IsEnabled())
+                continue;
+            const Vec3 dir = glm::normalize(Vec3(world * Vec4(0, 0, 1, 0)));
+            if (l->Type == engine::LightType::Directional) {
+                if (!hasSunLight_) {
+                    hasSunLight_ = true;
+                    sunLightDirection_ = dir;
+                    sunLightColor_ = Vec4(Rgb(l->Color) * l->Intensity, 1.0f);
+                }
+                continue;
+            }
+            SpotLight s;
+            s.Position = Vec4(Vec3(world[3]), std::max(l->Range, 0.01f));
+            const float cosHalf = l->Type == engine::LightType::Spot
+                                      ? std::cos(glm::radians(std::clamp(l->SpotAngleDegrees, 1.0f, 179.0f) * 0.5f))
+                                      : -2.0f;
+            s.Direction = Vec4(dir, cosHalf);
+            s.Color = Vec4(Rgb(l->Color) * l->Intensity, 1.0f);
+            s.Distance = glm::length(Vec3(world[3]) - camera.GetTransform().Position());
+            lights_.push_back(s);
+        } else if (auto* pe = dynamic_cast<engine::ParticleEmitter*>(c.get())) {
+            if (!pe->Particles().empty())
+                emitters_.push_back(pe);
+        }
+    }
+    for (engine::SceneObject* ch : o.Children())
+        Collect(*ch, world, camera);
+}
+
+void Renderer::BuildBatches(const std::vector<const Item*>& items, std::vector<Batch>& out)
+{
+    for (size_t i = 0; i < items.size();) {
+        size_t j = i + 1;
+        // Transparent surfaces are sorted by distance, so they stay one draw each.
+        if (!items[i]->IsTransparent)
+            while (j < items.size() && items[j]->Mesh == items[i]->Mesh && items[j]->Material == items[i]->Material &&
+                   items[j]->Terrain == items[i]->Terrain && !items[j]->IsTransparent)
+                ++j;
+        Batch b;
+        b.First = items[i];
+        b.FirstInstance = static_cast<int>(instances_.size());
+        b.Count = static_cast<int>(j - i);
+        for (size_t k = i; k < j; ++k)
+            instances_.push_back(items[k]->World);
+        out.push_back(b);
+        i = j;
+    }
+}
+
+void Renderer::DrawBatch(const Batch& b, GLsizei& calls)
+{
+    glBindVertexArray(b.First->Mesh->Vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    const size_t base = static_cast<size_t>(b.FirstInstance) * sizeof(Mat4);
+    for (GLuint a = 0; a < 4; ++a)
+        glVertexAttribPointer(MeshCache::InstanceAttribute + a, 4, GL_FLOAT, GL_FALSE, sizeof(Mat4),
+                              reinterpret_cast<const void*>(base + a * sizeof(Vec4)));
+    glDrawElementsInstanced(GL_TRIANGLES, b.First->Mesh->IndexCount, GL_UNSIGNED_INT, nullptr, b.Count);
+    ++calls;
+    stats_.Triangles += static_cast<long long>(b.First->Triangles) * b.Count;
+}
+
+void Renderer::SetMaterial(const Item& item)
+{
+    glUniform1i(world_.Uniform("uMode"), static_cast<int>(item.Mode));
+    if (item.Terrain) {
+        const auto& layers = item.Terrain->Layers;
+        const int count = static_cast<int>(std::min<size_t>(layers.size(), 4));
+        Vec4 tints[4] = {Vec4(1.0f), Vec4(1.0f), Vec4(1.0f), Vec4(1.0f)};
+        float scales[4] = {0.25f, 0.25f, 0.25f, 0.25f};
+        for (int i = 0; i < 4; ++i) {
+            glActiveTexture(GL_TEXTURE2 + i);
+            if (i < count) {
+                tints[i] = layers[i].Tint;
+                if (layers[i].Texture)
+                    scales[i] = layers[i].Texture->Scale;
+                glBindTexture(GL_TEXTURE_2D, textures_.Get(layers[i].Texture));
+            } else {
+                glBindTexture(GL_TEXTURE_2D, textures_.White());
+            }
+        }
+        if (count == 0)
+            tints[0] = Vec4(0.45f, 0.6f, 0.3f, 1.0f);
+        glActiveTexture(GL_TEXTURE0);
+        glUniform4fv(world_.Uniform("uLayerTint[0]"), 4, glm::value_ptr(tints[0]));
+        glUniform1fv(world_.Uniform("uLayerScale[0]"), 4, scales);
+        glUniform1i(world_.Uniform("uLayerCount"), std::max(count, 1));
+        const Vec2 range = terrains_[item.Terrain].HeightRange + Vec2(item.World[3].y);
+        glUniform2f(world_.Uniform("uHeightRange"), range.x, range.y);
+        glUniform3f(world_.Uniform("uEmissive"), 0.0f, 0.0f, 0.0f);
+        return;
+    }
+    const engine::Material* m = item.Material;
+    const Vec4 color = m ? m->Color : Vec4(1.0f);
+    const Vec3 emissive = m ? m->Emissive : Vec3(0.0f);
+    glUniform4fv(world_.Uniform("uColor"), 1, glm::value_ptr(color));
+    glUniform3fv(world_.Uniform("uEmissive"), 1, glm::value_ptr(emissive));
+    // Looked up every frame: the game may swap a material's texture (a new bus skin) at any time.
+    const auto& tex = m ? m->MainTexture : nullptr;
+    glUniform1f(world_.Uniform("uTextureScale"), tex ? tex->Scale : 1.0f);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, textures_.Get(tex));
+}
+
+void Renderer::DrawSky(const engine::Sky& sky, const Mat4& inverseViewProjection, const Vec3& eye)
+{
+    sky_.Use();
+    glUniformMatrix4fv(sky_.Uniform("uInverseViewProjection"), 1, GL_FALSE, glm::value_ptr(inverseViewProjection));
+    glUniform3fv(sky_.Uniform("uEye"), 1, glm::value_ptr(eye));
+    glBindVertexArray(emptyVao_);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+    ++stats_.DrawCalls;
+    (void)sky;
+}
+
+void Renderer::RenderShadows(const Vec3& toSun, const Vec3& eye, const Vec3& forward, float distance)
+{
+    // The box covers the ground in front of the camera out to the shadow
+    // distance; its centre is snapped to whole shadow texels so the edges of
+    // shadows do not crawl as the bus drives.
+    const float radius = distance * 0.6f;
+    Vec3 centre = eye + forward * (distance * 0.4f);
+    const Vec3 up = std::abs(toSun.y) > 0.95f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+    Mat4 lightView = glm::lookAt(Vec3(0.0f), -toSun, up);
+    const float texel = 2.0f * radius / static_cast<float>(ShadowMapSize);
+    Vec3 ls = Vec3(lightView * Vec4(centre, 1.0f));
+    ls.x = std::floor(ls.x / texel) * texel;
+    ls.y = std::floor(ls.y / texel) * texel;
+    centre = Vec3(glm::inverse(lightView) * Vec4(ls, 1.0f));
+    const float depthReach = radius * 4.0f;
+    lightView = glm::lookAt(centre + toSun * depthReach * 0.5f, centre, up);
+    const Mat4 lightProj = glm::ortho(-radius, radius, -radius, radius, 0.0f, depthReach);
+    lightViewProjection_ = lightProj * lightView;
+
+    const std::vector<Vec4> planes = FrustumPlanes(lightViewProjection_);
+    std::vector<const Item*> casters;
+    for (const Item& it : items_)
+        if (it.IsCastingShadows && SphereVisible(planes, it.Centre, it.Radius))
+            casters.push_back(&it);
+    std::sort(casters.begin(), casters.end(), [](const Item* a, const Item* b) {
+        return a->Mesh != b->Mesh ? a->Mesh < b->Mesh : a->Material < b->Material;
+    });
+    std::vector<Batch> batches;
+    // Shadows do not care about materials: batch by mesh alone.
+    for (size_t i = 0; i < casters.size();) {
+        size_t j = i + 1;
+        while (j < casters.size() && casters[j]->Mesh == casters[i]->Mesh)
+            ++j;
+        Batch b{casters[i], static_cast<int>(instances_.size()), static_cast<int>(j - i)};
+        for (size_t k = i; k < j; ++k)
+            instances_.push_back(casters[k]->World);
+        batches.push_back(b);
+        i = j;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(Mat4)), instances_.data(), GL_STREAM_DRAW);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, ShadowMapSize, ShadowMapSize);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    depth_.Use();
+    glUniformMatrix4fv(depth_.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(lightViewProjection_));
+    GLsizei calls = 0;
+    const long long before = stats_.Triangles;
+    for (const Batch& b : batches)
+        DrawBatch(b, calls);
+    stats_.Triangles = before;
+    stats_.ShadowDrawCalls = calls;
+    stats_.DrawCalls += calls;
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    hasShadows_ = true;
+}
+
+void Renderer::DrawParticles(const Mat4& view, const Mat4& viewProjection)
+{
+    std::vector<float> data;
+    for (const engine::ParticleEmitter* e : emitters_)
+        for (const engine::Particle& p : e->Particles())
+            data.insert(data.end(), {p.Position.x, p.Position.y, p.Position.z, p.Size, p.Color.r, p.Color.g, p.Color.b, p.Color.a});
+    const GLsizei count = static_cast<GLsizei>(data.size() / 8);
+    stats_.Particles = count;
+    if (count == 0)
+        return;
+    particles_.Use();
+    glUniformMatrix4fv(particles_.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+    // The camera's right and up in the world are the first two rows of the view.
+    const Vec3 right(view[0][0], view[1][0], view[2][0]);
+    const Vec3 up(view[0][1], view[1][1], view[2][1]);
+    glUniform3fv(particles_.Uniform("uRight"), 1, glm::value_ptr(right));
+    glUniform3fv(particles_.Uniform("uUp"), 1, glm::value_ptr(up));
+    glBindVertexArray(particleVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STREAM_DRAW);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, count);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    ++stats_.DrawCalls;
+}
+
+void Renderer::Render(engine::Runtime& rt, int width, int height)
+{
+    stats_ = {};
+    items_.clear();
+    lights_.clear();
+    instances_.clear();
+    emitters_.clear();
+    hasSunLight_ = false;
+    hasShadows_ = false;
+    if (++frames_ % 300 == 0) {
+        meshes_.Collect();
+        textures_.Collect();
+        for (auto it = terrains_.begin(); it != terrains_.end();)
+            it = it->second.Life.expired() ? terrains_.erase(it) : std::next(it);
+    }
+
+    glViewport(0, 0, width, height);
+    glDepthMask(GL_TRUE);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    engine::Camera* camera = engine::Camera::ActiveCamera(rt);
+    if (!camera || width <= 0 || height <= 0)
+        return;
+
+    // Read without creating anything: the draw hook must not add objects to the scene.
+    const engine::RenderSettings* settings = rt.FindFirst<engine::RenderSettings>();
+    const auto defaultSky = std::make_shared<engine::Sky>();
+    const engine::Sky& sky = settings && settings->SkyMaterial ? *settings->SkyMaterial : *defaultSky;
+    const Vec4 ambient = settings ? settings->AmbientColor : Vec4(0.45f, 0.47f, 0.52f, 1.0f);
+
+    for (engine::SceneObject* root : rt.Roots())
+        Collect(*root, Mat4(1.0f), *camera);
+
+    const Mat4 view = camera->ViewMatrix();
+    const Mat4 projection = camera->ProjectionMatrix(static_cast<float>(width) / static_cast<float>(height));
+    const Mat4 viewProjection = projection * view;
+    const Vec3 eye = camera->GetTransform().Position();
+    const Vec3 forward = camera->GetTransform().Forward();
+
+    Vec3 sunTravel = hasSunLight_ ? sunLightDirection_ : sky.SunDirection;
+    if (glm::length(sunTravel) < 1e-4f)
+        sunTravel = Vec3(0, -1, 0);
+    const Vec3 toSun = -glm::normalize(sunTravel);
+    const Vec3 sunColor = hasSunLight_ ? Rgb(sunLightColor_) : Rgb(sky.SunColor) * sky.SunIntensity;
+
+    Vec3 fogColor = Rgb(sky.HorizonColor);
+    float fogDensity = 0.0f;
+    if (settings && settings->IsFogEnabled) {
+        fogColor = Rgb(settings->FogColor);
+        fogDensity = settings->FogDensity;
+    } else if (sky.FogDensity > 0.0f) {
+        fogColor = Rgb(sky.FogColor);
+        fogDensity = sky.FogDensity;
+    }
+    // Even without fog the far plane fades into the horizon, so the world has no visible edge.
+    const Vec2 farFade(camera->Far * 0.55f, camera->Far * 0.95f);
+
+    // Culling.
+    frustum_ = FrustumPlanes(viewProjection);
+    std::vector<const Item*> opaque, transparent;
+    for (const Item& it : items_) {
+        if (!SphereVisible(frustum_, it.Centre, it.Radius)) {
+            ++stats_.Culled;
+            continue;
+        }
+        (it.IsTransparent ? transparent : opaque).push_back(&it);
+    }
+    stats_.Objects = static_cast<int>(opaque.size() + transparent.size());
+    std::sort(opaque.begin(), opaque.end(), [](const Item* a, const Item* b) {
+        if (a->Mode != b->Mode)
+            return a->Mode < b->Mode;
+        if (a->Material != b->Material)
+            return a->Material < b->Material;
+        if (a->Terrain != b->Terrain)
+            return a->Terrain < b->Terrain;
+        return a->Mesh < b->Mesh;
+    });
+    std::sort(transparent.begin(), transparent.end(), [&](const Item* a, const Item* b) {
+        return glm::dot(a->Centre - eye, a->Centre - eye) > glm::dot(b->Centre - eye, b->Centre - eye);
+    });
+    std::sort(lights_.begin(), lights_.end(), [](const SpotLight& a, const SpotLight& b) { return a.Distance < b.Distance; });
+    if (lights_.size() > MaxLights)
+        lights_.resize(MaxLights);
+    stats_.Lights = static_cast<int>(lights_.size());
+
+    std::vector<Batch> batches;
+    BuildBatches(opaque, batches);
+    const size_t opaqueBatches = batches.size();
+    BuildBatches(transparent, batches);
+
+    GLint target = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
+    const float shadowDistance = settings ? settings->ShadowDistance : 80.0f;
+    if (shadowDistance > 0.0f && toSun.y > 0.02f)
+        RenderShadows(toSun, eye, forward, shadowDistance);
+    else {
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(Mat4)), instances_.data(), GL_STREAM_DRAW);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+    glViewport(0, 0, width, height);
+
+    sky_.Use();
+    glUniform3fv(sky_.Uniform("uTop"), 1, glm::value_ptr(Rgb(sky.TopColor)));
+    glUniform3fv(sky_.Uniform("uHorizon"), 1, glm::value_ptr(Rgb(sky.HorizonColor)));
+    glUniform3fv(sky_.Uniform("uGround"), 1, glm::value_ptr(Rgb(sky.GroundColor)));
+    glUniform3fv(sky_.Uniform("uToSun"), 1, glm::value_ptr(toSun));
+    glUniform3fv(sky_.Uniform("uSunColor"), 1, glm::value_ptr(sunColor));
+    glUniform3fv(sky_.Uniform("uFogColor"), 1, glm::value_ptr(fogColor));
+    glUniform1f(sky_.Uniform("uFogAmount"), fogDensity > 0.0f ? std::min(1.0f, 0.5f + fogDensity * 50.0f) : 0.0f);
+    DrawSky(sky, glm::inverse(viewProjection), eye);
+
+    world_.Use();
+    glUniformMatrix4fv(world_.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniformMatrix4fv(world_.Uniform("uLightViewProjection"), 1, GL_FALSE, glm::value_ptr(lightViewProjection_));
+    glUniform3fv(world_.Uniform("uToSun"), 1, glm::value_ptr(toSun));
+    glUniform3fv(world_.Uniform("uSunColor"), 1, glm::value_ptr(sunColor));
+    glUniform3fv(world_.Uniform("uAmbient"), 1, glm::value_ptr(Rgb(ambient)));
+    glUniform3fv(world_.Uniform("uSkyColor"), 1, glm::value_ptr(glm::mix(Rgb(sky.HorizonColor), Rgb(sky.TopColor), 0.4f)));
+    glUniform1i(world_.Uniform("uHasShadows"), hasShadows_ ? 1 : 0);
+    glUniform1f(world_.Uniform("uShadowTexel"), 1.0f / static_cast<float>(ShadowMapSize));
+    glUniform3fv(world_.Uniform("uEye"), 1, glm::value_ptr(eye));
+    glUniform3fv(world_.Uniform("uFogColor"), 1, glm::value_ptr(fogColor));
+    glUniform1f(world_.Uniform("uFogDensity"), fogDensity);
+    glUniform2fv(world_.Uniform("uFarFade"), 1, glm::value_ptr(farFade));
+    glUniform1f(world_.Uniform("uTime"), static_cast<float>(std::fmod(rt.Clock().RealTime(), 3600.0)));
+    Vec4 lp[MaxLights], ld[MaxLights], lc[MaxLights];
+    for (size_t i = 0; i < lights_.size(); ++i) {
+        lp[i] = lights_[i].Position;
+        ld[i] = lights_[i].Direction;
+        lc[i] = lights_[i].Color;
+    }
+    glUniform1i(world_.Uniform("uLightCount"), static_cast<int>(lights_.size()));
+    glUniform4fv(world_.Uniform("uLightPosition[0]"), MaxLights, glm::value_ptr(lp[0]));
+    glUniform4fv(world_.Uniform("uLightDirection[0]"), MaxLights, glm::value_ptr(ld[0]));
+    glUniform4fv(world_.Uniform("uLightColor[0]"), MaxLights, glm::value_ptr(lc[0]));
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+    glActiveTexture(GL_TEXTURE0);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+    GLsizei calls = 0;
+    const Item* current = nullptr;
+    for (size_t i = 0; i < batches.size(); ++i) {
+        const Batch& b = batches[i];
+        if (i == opaqueBatches) {
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+            // Water and glass are seen from both sides.
+            glDisable(GL_CULL_FACE);
+        }
+        if (!current || current->Material != b.First->Material || current->Terrain != b.First->Terrain ||
+            current->Mode != b.First->Mode)
+            SetMaterial(*b.First);
+        current = b.First;
+        DrawBatch(b, calls);
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    stats_.DrawCalls += calls;
+
+    particles_.Use();
+    glUniform3fv(particles_.Uniform("uEye"), 1, glm::value_ptr(eye));
+    glUniform3fv(particles_.Uniform("uFogColor"), 1, glm::value_ptr(fogColor));
+    glUniform1f(particles_.Uniform("uFogDensity"), fogDensity);
+    glUniform2fv(particles_.Uniform("uFarFade"), 1, glm::value_ptr(farFade));
+    DrawParticles(view, viewProjection);
+
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
+    glBindVertexArray(0);
+}
+
+} // namespace frontend

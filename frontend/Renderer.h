@@ -1,0 +1,121 @@
+#pragma once
+#include "engine/MathTypes.h"
+#include "frontend/GlApi.h"
+#include "frontend/MeshCache.h"
+#include "frontend/RenderStats.h"
+#include "frontend/ShaderProgram.h"
+#include "frontend/TextureCache.h"
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+class Runtime;
+class SceneObject;
+class Camera;
+class Material;
+class Terrain;
+class Sky;
+class ParticleEmitter;
+struct LifeToken;
+} // namespace engine
+
+namespace frontend {
+
+// Draws the 3D world of the runtime through its active camera into the bound
+// framebuffer: sky, then opaque meshes and terrains batched by material and
+// mesh (instanced), then transparent surfaces (water) back to front, then
+// particles. A directional sun casts shadows from a depth map that follows
+// the camera out to the scene's shadow distance; up to MaxLights spot and
+// point lights (headlights, lamps) are added in the same pass.
+//
+// The engine's camera matrices are left-handed like its world, which mirrors
+// GL's right-handed winding: front faces are clockwise on screen.
+class Renderer {
+public:
+    static constexpr int MaxLights = 4;
+    static constexpr int ShadowMapSize = 2048;
+
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Needs a current GL context.
+    bool Init(std::string* error);
+    void Render(engine::Runtime& runtime, int width, int height);
+    const RenderStats& Stats() const { return stats_; }
+    TextureCache& Textures() { return textures_; }
+
+private:
+    enum class Shading { Lit = 0, Unlit = 1, Water = 2, Terrain = 3 };
+    struct Item {
+        const GpuMesh* Mesh = nullptr;
+        const engine::Material* Material = nullptr;
+        const engine::Terrain* Terrain = nullptr;
+        Shading Mode = Shading::Lit;
+        bool IsTransparent = false;
+        bool IsCastingShadows = true;
+        engine::Mat4 World{1.0f};
+        engine::Vec3 Centre{0.0f};
+        float Radius = 0.0f;
+        GLsizei Triangles = 0;
+    };
+    struct Batch {
+        const Item* First = nullptr;
+        int FirstInstance = 0;
+        int Count = 0;
+    };
+    struct TerrainEntry {
+        std::weak_ptr<engine::LifeToken> Life;
+        int Version = -1;
+        std::shared_ptr<const engine::Mesh> Mesh;
+        engine::Vec2 HeightRange{0.0f, 1.0f};
+    };
+    struct SpotLight {
+        engine::Vec4 Position;   // xyz, range
+        engine::Vec4 Direction;  // xyz, cosine of the half cone (-2 for a point light)
+        engine::Vec4 Color;      // rgb * intensity
+        float Distance = 0.0f;
+    };
+
+    void Collect(engine::SceneObject& object, const engine::Mat4& parentWorld, const engine::Camera& camera);
+    void AddTerrain(const engine::Terrain& terrain, const engine::Mat4& world);
+    void BuildBatches(const std::vector<const Item*>& items, std::vector<Batch>& out);
+    void DrawBatch(const Batch& batch, GLsizei& calls);
+    void SetMaterial(const Item& item);
+    void DrawSky(const engine::Sky& sky, const engine::Mat4& inverseViewProjection, const engine::Vec3& eye);
+    void RenderShadows(const engine::Vec3& toSun, const engine::Vec3& eye, const engine::Vec3& forward, float distance);
+    void DrawParticles(const engine::Mat4& view, const engine::Mat4& viewProjection);
+
+    ShaderProgram world_;
+    ShaderProgram depth_;
+    ShaderProgram sky_;
+    ShaderProgram particles_;
+    MeshCache meshes_;
+    TextureCache textures_;
+    GLuint emptyVao_ = 0;
+    GLuint instanceBuffer_ = 0;
+    GLuint particleVao_ = 0;
+    GLuint particleBuffer_ = 0;
+    GLuint shadowTexture_ = 0;
+    GLuint shadowFbo_ = 0;
+    engine::Mat4 lightViewProjection_{1.0f};
+    bool hasShadows_ = false;
+
+    std::vector<Item> items_;
+    std::vector<SpotLight> lights_;
+    std::vector<engine::Mat4> instances_;
+    std::unordered_map<const engine::Terrain*, TerrainEntry> terrains_;
+    std::vector<engine::Vec4> frustum_;
+    std::vector<const engine::ParticleEmitter*> emitters_;
+    bool hasSunLight_ = false;
+    engine::Vec3 sunLightDirection_{0.0f, -1.0f, 0.0f};
+    engine::Vec4 sunLightColor_{1.0f};
+    RenderStats stats_;
+    int64_t frames_ = 0;
+};
+
+} // namespace frontend

@@ -1,0 +1,332 @@
+#include "frontend/UiRenderer.h"
+
+#include "engine/Runtime.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "frontend/TextureCache.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace frontend {
+
+using engine::Rect;
+using engine::Vec2;
+using engine::Vec4;
+
+namespace {
+
+const char* UiVertex = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aLocal;
+layout(location = 4) in vec2 aFill;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+out vec2 vLocal;
+out vec2 vFill;
+void main()
+{
+    vUv = aUv;
+    vColor = aColor;
+    vLocal = aLocal;
+    vFill = aFill;
+    gl_Position = vec4(aPosition.x / uScreen.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+const char* UiFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+in vec2 vLocal;
+in vec2 vFill;
+uniform sampler2D uTexture;
+layout(location = 0) out vec4 oColor;
+void main()
+{
+    int method = int(vFill.x + 0.5);
+    float amount = vFill.y;
+    if (method == 1 && vLocal.x > amount)
+        discard;
+    if (method == 2 && 1.0 - vLocal.y > amount)
+        discard;
+    if (method == 3 && amount < 1.0) {
+        // Clockwise from the top, as a stop timer empties or fills.
+        vec2 d = vLocal - vec2(0.5);
+        float turn = atan(d.x, -d.y) / 6.2831853;
+        if (turn < 0.0)
+            turn += 1.0;
+        if (turn > amount)
+            discard;
+    }
+    oColor = texture(uTexture, vUv) * vColor;
+}
+)";
+
+Vec4 WithAlpha(Vec4 c, float alpha) { return {c.r, c.g, c.b, c.a * alpha}; }
+
+} // namespace
+
+UiRenderer::~UiRenderer()
+{
+    for (auto& [name, p] : pictureTextures_)
+        glDeleteTextures(1, &p.Texture);
+    if (white_)
+        glDeleteTextures(1, &white_);
+    if (vbo_)
+        glDeleteBuffers(1, &vbo_);
+    if (vao_)
+        glDeleteVertexArrays(1, &vao_);
+}
+
+bool UiRenderer::Init(std::string* error)
+{
+    if (!shader_.Build(UiVertex, UiFragment, error))
+        return false;
+    glGenVertexArrays(1, &vao_);
+    glGenBuffers(1, &vbo_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    const int sizes[5] = {2, 2, 4, 2, 2};
+    size_t offset = 0;
+    for (GLuint a = 0; a < 5; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(offset));
+        offset += static_cast<size_t>(sizes[a]) * sizeof(float);
+    }
+    glBindVertexArray(0);
+    const uint8_t px[4] = {255, 255, 255, 255};
+    white_ = TextureCache::Upload(1, 1, px, false, false);
+    shader_.Use();
+    glUniform1i(shader_.Uniform("uTexture"), 0);
+    glUseProgram(0);
+    return true;
+}
+
+bool UiRenderer::InitText(const std::string& regularFont, const std::string& boldFont, std::string* error)
+{
+    hasText_ = texts_.Init(regularFont, boldFont, error);
+    return hasText_;
+}
+
+GLuint UiRenderer::PictureTexture(const std::string& name, float* sliceBorder)
+{
+    auto it = pictureTextures_.find(name);
+    if (it == pictureTextures_.end()) {
+        // The steering wheel is shown large; it gets more pixels.
+        const int size = name == "steering-wheel" ? PictureSize * 2 : PictureSize;
+        frontend::Picture pic = pictures_.Paint(name, size);
+        CachedPicture c;
+        c.Texture = TextureCache::Upload(pic.Image.Width, pic.Image.Height, pic.Image.Pixels.data(), false, true);
+        c.SliceBorder = pic.SliceBorder;
+        it = pictureTextures_.emplace(name, c).first;
+    }
+    *sliceBorder = it->second.SliceBorder;
+    return it->second.Texture;
+}
+
+void UiRenderer::Quad(GLuint texture, const Rect& element, const Rect& part, Vec2 uv0, Vec2 uv1, const QuadStyle& s)
+{
+    if (part.Width <= 0.0f || part.Height <= 0.0f || s.Color.a <= 0.0f)
+        return;
+    if (runs_.empty() || runs_.back().Texture != texture)
+        runs_.push_back({texture, static_cast<GLsizei>(vertices_.size()), 0});
+    const Vec2 pivot = element.Min() + element.Size() * s.Pivot;
+    const float a = glm::radians(s.RotationDegrees);
+    const float c = std::cos(a), sn = std::sin(a);
+    auto vertex = [&](float x, float y, float u, float v) {
+        Vertex out;
+        // Clockwise on screen, since Y grows downwards.
+        const float dx = x - pivot.x, dy = y - pivot.y;
+        out.X = pivot.x + dx * c - dy * sn;
+        out.Y = pivot.y + dx * sn + dy * c;
+        out.U = u;
+        out.V = v;
+        out.R = s.Color.r, out.G = s.Color.g, out.B = s.Color.b, out.A = s.Color.a;
+        out.LocalX = element.Width > 0.0f ? (x - element.X) / element.Width : 0.0f;
+        out.LocalY = element.Height > 0.0f ? (y - element.Y) / element.Height : 0.0f;
+        out.FillMethod = static_cast<float>(s.FillMethod);
+        out.FillAmount = s.FillAmount;
+        vertices_.push_back(out);
+    };
+    const float x0 = part.X, y0 = part.Y, x1 = part.X + part.Width, y1 = part.Y + part.Height;
+    vertex(x0, y0, uv0.x, uv0.y);
+    vertex(x1, y0, uv1.x, uv0.y);
+    vertex(x1, y1, uv1.x, uv1.y);
+    vertex(x0, y0, uv0.x, uv0.y);
+    vertex(x1, y1, uv1.x, uv1.y);
+    vertex(x0, y1, uv0.x, uv1.y);
+    runs_.back().Count += 6;
+    ++quads_;
+}
+
+void UiRenderer::Picture(const std::string& name, const Rect& rect, const QuadStyle& style, bool preserveAspect, float scale)
+{
+    if (name.empty()) {
+        Quad(white_, rect, rect, {0, 0}, {1, 1}, style);
+        return;
+    }
+    float border = 0.0f;
+    const GLuint tex = PictureTexture(name, &border);
+    if (border <= 0.0f) {
+        Rect r = rect;
+        if (preserveAspect) {
+            // Pictures are square: fit the largest square in the middle.
+            const float side = std::min(rect.Width, rect.Height);
+            r = {rect.X + (rect.Width - side) * 0.5f, rect.Y + (rect.Height - side) * 0.5f, side, side};
+        }
+        Quad(tex, r, r, {0, 0}, {1, 1}, style);
+        return;
+    }
+    // Nine slices: the corners keep their size, edges and middle stretch.
+    const float corner = std::min({rect.Width * 0.5f, rect.Height * 0.5f, 22.0f * std::max(scale, 0.1f)});
+    const float xs[4] = {rect.X, rect.X + corner, rect.X + rect.Width - corner, rect.X + rect.Width};
+    const float ys[4] = {rect.Y, rect.Y + corner, rect.Y + rect.Height - corner, rect.Y + rect.Height};
+    const float us[4] = {0.0f, border, 1.0f - border, 1.0f};
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i)
+            Quad(tex, rect, {xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]}, {us[i], us[j]}, {us[i + 1], us[j + 1]}, style);
+}
+
+void UiRenderer::DrawElement(engine::SceneObject& o, float alpha, float scale)
+{
+    if (!o.IsActiveSelf() || o.IsPendingDestroy())
+        return;
+    auto* rt = o.GetComponent<engine::RectTransform>();
+    float childAlpha = alpha;
+    if (rt) {
+        const Rect rect = rt->ScreenRect();
+        scale = rt->Scale();
+        QuadStyle style;
+        style.RotationDegrees = rt->RotationDegrees;
+        style.Pivot = rt->Pivot;
+        Vec4 tint(1.0f);
+        if (auto* b = o.GetComponent<engine::Button>()) {
+            tint = b->CurrentColor();
+            // What sits on a disabled button fades with it.
+            if (b->VisualState() == engine::ButtonVisualState::Disabled)
+                childAlpha *= std::clamp(tint.a, 0.2f, 1.0f);
+        }
+        if (auto* img = o.GetComponent<engine::Image>()) {
+            style.Color = WithAlpha(img->Color * tint, alpha);
+            style.FillMethod = static_cast<int>(img->FillMethod);
+            style.FillAmount = img->FillMethod == engine::ImageFillMethod::None ? 1.0f : img->GetFillAmount();
+            if (style.FillMethod == 0 || style.FillAmount > 0.0f)
+                Picture(img->GetPicture(), rect, style, img->IsPreservingAspect, scale);
+        }
+        if (auto* s = o.GetComponent<engine::Slider>()) {
+            const bool horizontal = s->Direction == engine::SliderDirection::LeftToRight ||
+                                    s->Direction == engine::SliderDirection::RightToLeft;
+            const bool reversed = s->Direction == engine::SliderDirection::RightToLeft ||
+                                  s->Direction == engine::SliderDirection::BottomToTop;
+            const float t = s->NormalizedValue();
+            const float fade = alpha * (s->IsInteractable() ? 1.0f : 0.5f);
+            const float along = horizontal ? rect.Width : rect.Height;
+            const float across = horizontal ? rect.Height : rect.Width;
+            const float thick = std::max(4.0f, across * 0.3f);
+            const float handle = std::min(across, along * 0.5f);
+            Rect track = horizontal ? Rect{rect.X, rect.Y + (rect.Height - thick) * 0.5f, rect.Width, thick}
+                                    : Rect{rect.X + (rect.Width - thick) * 0.5f, rect.Y, thick, rect.Height};
+            QuadStyle ts;
+            ts.Color = Vec4(0.12f, 0.12f, 0.14f, 0.75f * fade);
+            Picture("rounded", track, ts, false, scale * 0.4f);
+            // The filled part runs from the slider's start to its value.
+            const float pos = reversed ? 1.0f - t : t;
+            const float cut = (horizontal ? rect.X : rect.Y) + pos * along;
+            Rect filled = track;
+            if (horizontal) {
+                filled.X = reversed ? cut : rect.X;
+                filled.Width = reversed ? rect.X + rect.Width - cut : cut - rect.X;
+            } else {
+                filled.Y = reversed ? cut : rect.Y;
+                filled.Height = reversed ? rect.Y + rect.Height - cut : cut - rect.Y;
+            }
+            ts.Color = Vec4(0.25f, 0.65f, 1.0f, 0.95f * fade);
+            Picture("rounded", filled, ts, false, scale * 0.4f);
+            const Vec2 centre = horizontal ? Vec2(cut, rect.Y + rect.Height * 0.5f) : Vec2(rect.X + rect.Width * 0.5f, cut);
+            ts.Color = Vec4(1.0f, 1.0f, 1.0f, fade);
+            Picture("circle", {centre.x - handle * 0.5f, centre.y - handle * 0.5f, handle, handle}, ts, false, scale);
+        }
+        if (auto* text = o.GetComponent<engine::Text>(); text && hasText_ && !text->Value.empty()) {
+            const auto align = text->HorizontalAlign == engine::HorizontalAlignment::Left    ? TextCache::Align::Left
+                               : text->HorizontalAlign == engine::HorizontalAlignment::Right ? TextCache::Align::Right
+                                                                                             : TextCache::Align::Centre;
+            const int px = static_cast<int>(std::lround(text->FontSize * scale));
+            const int wrap = static_cast<int>(std::max(rect.Width, 1.0f));
+            if (const TextTexture* tt = texts_.Get(text->Value, px, text->IsBold, wrap, align)) {
+                const float w = static_cast<float>(tt->Width), h = static_cast<float>(tt->Height);
+                float x = rect.X + (rect.Width - w) * 0.5f, y = rect.Y + (rect.Height - h) * 0.5f;
+                if (text->HorizontalAlign == engine::HorizontalAlignment::Left)
+                    x = rect.X;
+                else if (text->HorizontalAlign == engine::HorizontalAlignment::Right)
+                    x = rect.X + rect.Width - w;
+                if (text->VerticalAlign == engine::VerticalAlignment::Top)
+                    y = rect.Y;
+                else if (text->VerticalAlign == engine::VerticalAlignment::Bottom)
+                    y = rect.Y + rect.Height - h;
+                // Whole pixels keep small text sharp.
+                const Rect where{std::round(x), std::round(y), w, h};
+                QuadStyle ts = style;
+                ts.Color = WithAlpha(text->Color * (o.GetComponent<engine::Image>() ? Vec4(1.0f) : tint), childAlpha);
+                ts.FillMethod = 0;
+                Quad(tt->Id, rect, where, {0, 0}, {1, 1}, ts);
+            }
+        }
+    }
+    for (engine::SceneObject* ch : o.Children())
+        if (!ch->GetComponent<engine::Canvas>())
+            DrawElement(*ch, childAlpha, scale);
+}
+
+void UiRenderer::Flush()
+{
+    if (vertices_.empty())
+        return;
+    shader_.Use();
+    glUniform2f(shader_.Uniform("uScreen"), static_cast<float>(width_), static_cast<float>(height_));
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(), GL_STREAM_DRAW);
+    glActiveTexture(GL_TEXTURE0);
+    for (const Run& r : runs_) {
+        glBindTexture(GL_TEXTURE_2D, r.Texture);
+        glDrawArrays(GL_TRIANGLES, r.First, r.Count);
+        ++drawCalls_;
+    }
+    glBindVertexArray(0);
+    vertices_.clear();
+    runs_.clear();
+}
+
+void UiRenderer::Render(engine::Runtime& runtime, int width, int height)
+{
+    drawCalls_ = 0;
+    quads_ = 0;
+    width_ = width;
+    height_ = height;
+    vertices_.clear();
+    runs_.clear();
+    for (engine::Canvas* canvas : engine::Canvas::ActiveCanvases(runtime)) {
+        if (!canvas->Owner().IsActiveInHierarchy())
+            continue;
+        DrawElement(canvas->Owner(), 1.0f, canvas->ScaleFactor());
+    }
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    Flush();
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    if (hasText_)
+        texts_.EndFrame();
+}
+
+} // namespace frontend

@@ -1,0 +1,97 @@
+#pragma once
+#include "engine/MathTypes.h"
+#include "engine/ui/Rect.h"
+#include "frontend/GlApi.h"
+#include "frontend/PictureRegistry.h"
+#include "frontend/ShaderProgram.h"
+#include "frontend/TextCache.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Runtime;
+class SceneObject;
+class Canvas;
+} // namespace engine
+
+namespace frontend {
+
+// Draws every active canvas over the 3D frame, lowest sort order first, each
+// element before its children: images (a solid colour, or a named picture
+// from the registry, with horizontal, vertical or radial fills), buttons
+// tinted by their state, sliders as a track with a handle, and text.
+//
+// Quads are collected into one vertex buffer per frame and drawn in runs
+// that share a texture. Fills are cut in the fragment shader from each
+// quad's position within its element, so a nine-sliced panel fills as one.
+class UiRenderer {
+public:
+    static constexpr int PictureSize = 128;
+
+    UiRenderer() = default;
+    ~UiRenderer();
+    UiRenderer(const UiRenderer&) = delete;
+    UiRenderer& operator=(const UiRenderer&) = delete;
+
+    // Needs a current GL context. Without a font the interface still draws, minus its text.
+    bool Init(std::string* error);
+    bool InitText(const std::string& regularFont, const std::string& boldFont, std::string* error);
+    void Render(engine::Runtime& runtime, int width, int height);
+
+    PictureRegistry& Pictures() { return pictures_; }
+    TextCache& Texts() { return texts_; }
+    int DrawCallsLastFrame() const { return drawCalls_; }
+    int QuadsLastFrame() const { return quads_; }
+
+private:
+    struct Vertex {
+        float X, Y, U, V;
+        float R, G, B, A;
+        float LocalX, LocalY;   // where the vertex sits within its element (0..1, Y down)
+        float FillMethod, FillAmount;
+    };
+    struct Run {
+        GLuint Texture;
+        GLsizei First;
+        GLsizei Count;
+    };
+    struct QuadStyle {
+        engine::Vec4 Color{1.0f};
+        int FillMethod = 0;
+        float FillAmount = 1.0f;
+        float RotationDegrees = 0.0f;
+        engine::Vec2 Pivot{0.5f};
+    };
+
+    void DrawElement(engine::SceneObject& object, float alpha, float scale);
+    // A textured quad covering `part` (screen pixels) of an element whose
+    // whole rectangle is `element`; uv0/uv1 pick the texture area.
+    void Quad(GLuint texture, const engine::Rect& element, const engine::Rect& part, engine::Vec2 uv0, engine::Vec2 uv1,
+              const QuadStyle& style);
+    void Picture(const std::string& name, const engine::Rect& rect, const QuadStyle& style, bool preserveAspect, float scale);
+    void Flush();
+    GLuint PictureTexture(const std::string& name, float* sliceBorder);
+
+    ShaderProgram shader_;
+    PictureRegistry pictures_;
+    TextCache texts_;
+    bool hasText_ = false;
+    GLuint vao_ = 0;
+    GLuint vbo_ = 0;
+    GLuint white_ = 0;
+    struct CachedPicture {
+        GLuint Texture = 0;
+        float SliceBorder = 0.0f;
+    };
+    std::map<std::string, CachedPicture> pictureTextures_;
+    std::vector<Vertex> vertices_;
+    std::vector<Run> runs_;
+    int drawCalls_ = 0;
+    int quads_ = 0;
+    int width_ = 0;
+    int height_ = 0;
+};
+
+} // namespace frontend
