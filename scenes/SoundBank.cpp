@@ -32,6 +32,48 @@ private:
     uint32_t state_;
 };
 
+// A sine oscillator kept as a turning unit vector: two multiply-adds a
+// sample instead of a sine call, which keeps the whole bank quick to make.
+class Phasor {
+public:
+    Phasor(double hz, double phase = 0.0)
+        : re_(std::cos(phase)), im_(std::sin(phase)), stepRe_(std::cos(2.0 * Pi * hz / Rate)),
+          stepIm_(std::sin(2.0 * Pi * hz / Rate))
+    {
+    }
+    // The current value, then one sample on.
+    double Next()
+    {
+        const double value = im_;
+        const double re = re_ * stepRe_ - im_ * stepIm_;
+        im_ = re_ * stepIm_ + im_ * stepRe_;
+        re_ = re;
+        return value;
+    }
+
+private:
+    double re_;
+    double im_;
+    double stepRe_;
+    double stepIm_;
+};
+
+// An exponential fall, one multiplication a sample.
+class Decay {
+public:
+    explicit Decay(double perSecond) : value_(1.0), factor_(std::exp(-perSecond / Rate)) {}
+    double Next()
+    {
+        const double v = value_;
+        value_ *= factor_;
+        return v;
+    }
+
+private:
+    double value_;
+    double factor_;
+};
+
 // A mixing buffer. With wrap set, whatever runs past the end continues at the
 // start, which makes a loop seamless even with ringing tails.
 class Mix {
@@ -41,10 +83,14 @@ public:
     void Add(int index, double value)
     {
         const int size = static_cast<int>(data_.size());
-        if (wrap_)
-            index = ((index % size) + size) % size;
-        else if (index < 0 || index >= size)
+        if (wrap_) {
+            while (index >= size)
+                index -= size;
+            while (index < 0)
+                index += size;
+        } else if (index < 0 || index >= size) {
             return;
+        }
         data_[static_cast<size_t>(index)] += value;
     }
 
@@ -53,13 +99,11 @@ public:
     {
         const int start = Samples(at);
         const int count = Samples(seconds);
-        const double partials[][3] = {{1.0, 1.0, 1.0}, {2.0, 0.35, 1.8}, {3.01, 0.12, 3.0}};
+        Phasor p1(hz), p2(hz * 2.0), p3(hz * 3.01);
+        Decay d1(4.0 / seconds), d2(7.2 / seconds), d3(12.0 / seconds);
         for (int i = 0; i < count; ++i) {
-            const double t = i / Rate;
-            const double attack = std::min(1.0, t / 0.004);
-            double v = 0.0;
-            for (const auto& p : partials)
-                v += p[1] * std::exp(-t * p[2] * 4.0 / seconds) * std::sin(2.0 * Pi * hz * p[0] * t);
+            const double attack = std::min(1.0, i / (0.004 * Rate));
+            const double v = d1.Next() * p1.Next() + 0.35 * d2.Next() * p2.Next() + 0.12 * d3.Next() * p3.Next();
             Add(start + i, gain * attack * v);
         }
     }
@@ -70,13 +114,18 @@ public:
     {
         const int start = Samples(at);
         const int count = Samples(seconds);
+        Phasor p1(hz), p3(hz * 3.0), p5(hz * 5.0);
+        const double rise = 1.0 / (attack * Rate);
+        const double fall = 1.0 / (release * Rate);
         for (int i = 0; i < count; ++i) {
-            const double t = i / Rate;
-            double env = std::min(1.0, t / attack);
-            env *= std::min(1.0, (seconds - t) / release);
-            const double ph = 2.0 * Pi * hz * t;
-            const double v = std::sin(ph) + std::sin(3.0 * ph) / 9.0 - std::sin(5.0 * ph) / 25.0;
-            Add(start + i, gain * std::max(0.0, env) * v);
+            double env = i * rise;
+            const double tail = (count - i) * fall;
+            if (tail < env)
+                env = tail;
+            if (env > 1.0)
+                env = 1.0;
+            const double v = p1.Next() + p3.Next() * (1.0 / 9.0) - p5.Next() * (1.0 / 25.0);
+            Add(start + i, gain * env * v);
         }
     }
 
@@ -85,11 +134,11 @@ public:
     {
         const int start = Samples(at);
         const int count = Samples(seconds);
+        Phasor p1(hz), p2(hz * 2.0);
+        Decay body(5.0 / seconds), shine(12.0);
         for (int i = 0; i < count; ++i) {
-            const double t = i / Rate;
-            const double env = std::min(1.0, t / 0.003) * std::exp(-t * 5.0 / seconds);
-            const double ph = 2.0 * Pi * hz * t;
-            const double v = std::sin(ph) + brightness * std::sin(2.0 * ph) * std::exp(-t * 12.0);
+            const double env = std::min(1.0, i / (0.003 * Rate)) * body.Next();
+            const double v = p1.Next() + brightness * p2.Next() * shine.Next();
             Add(start + i, gain * env * v);
         }
     }
@@ -210,14 +259,20 @@ engine::AudioClipPtr SoundBank::Horn()
 {
     // Two reedy tones a fourth apart, like a bus's twin horn.
     Mix mix(0.9, false);
+    std::vector<Phasor> partials;
+    std::vector<double> levels;
+    for (double hz : {370.0, 494.0})
+        for (int h = 1; h <= 6; ++h) {
+            partials.emplace_back(hz * h);
+            levels.push_back(1.0 / (h * 1.3));
+        }
     for (size_t i = 0; i < mix.Size(); ++i) {
         const double t = static_cast<double>(i) / Rate;
-        const double env = std::min(1.0, t / 0.02) * std::min(1.0, (0.9 - t) / 0.06);
+        const double env = std::min({1.0, t / 0.02, (0.9 - t) / 0.06});
         double v = 0.0;
-        for (double hz : {370.0, 494.0})
-            for (int h = 1; h <= 6; ++h)
-                v += std::sin(2.0 * Pi * hz * h * t) / (h * 1.3);
-        mix[i] = env * v;
+        for (size_t k = 0; k < partials.size(); ++k)
+            v += levels[k] * partials[k].Next();
+        mix[i] = std::max(0.0, env) * v;
     }
     return mix.Finish("horn", 0.7);
 }
@@ -245,17 +300,18 @@ engine::AudioClipPtr SoundBank::EngineLoop()
     constexpr double Length = 0.5;
     Mix mix(Length, true);
     const double base = 40.0;
+    std::vector<Phasor> harmonics;
+    std::vector<double> levels;
+    for (int h = 1; h <= 12; ++h) {
+        harmonics.emplace_back(base * h, 0.7 * h);
+        levels.push_back(1.0 / (1.0 + 0.6 * h) * (h % 2 == 0 ? 1.0 : 0.7));
+    }
+    Phasor firing(80.0), sway(2.0), rumble(20.0);
     for (size_t i = 0; i < mix.Size(); ++i) {
-        const double t = static_cast<double>(i) / Rate;
         double v = 0.0;
-        for (int h = 1; h <= 12; ++h) {
-            const double amp = 1.0 / (1.0 + 0.6 * h) * (h % 2 == 0 ? 1.0 : 0.7);
-            v += amp * std::sin(2.0 * Pi * base * h * t + 0.7 * h);
-        }
-        const double firing = 0.75 + 0.25 * std::sin(2.0 * Pi * 80.0 * t);
-        const double sway = 1.0 + 0.08 * std::sin(2.0 * Pi * 2.0 * t);
-        const double rumble = 0.3 * std::sin(2.0 * Pi * 20.0 * t);
-        mix[i] = v * firing * sway + rumble;
+        for (size_t k = 0; k < harmonics.size(); ++k)
+            v += levels[k] * harmonics[k].Next();
+        mix[i] = v * (0.75 + 0.25 * firing.Next()) * (1.0 + 0.08 * sway.Next()) + 0.3 * rumble.Next();
     }
     return mix.Finish("engine_loop", 0.7);
 }
