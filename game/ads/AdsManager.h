@@ -72,9 +72,6 @@ public:
 
     void OnCreate() override;
 
-    // The interstitial currently loading or loaded (tests and diagnostics).
-    const std::shared_ptr<platform::InterstitialAd>& CurrentInterstitial() const { return SdkInterstitial; }
-
 private:
     platform::AdRequest CreateAdRequest();
     void InitInterstitial();

@@ -35,9 +35,6 @@ public:
     void HideBanner();
     void DestroyBanner();
 
-    // The banner view, once created (for tests and diagnostics).
-    const std::shared_ptr<platform::BannerView>& View() const { return SdkBanner; }
-
 private:
     platform::AdSize BannerSize(engine::Runtime& runtime) const;
     platform::AdPosition BannerPosition() const;
