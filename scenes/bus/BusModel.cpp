@@ -309,7 +309,7 @@ BusLook BusModel::LookOf(int index)
     default:   // dark luxury coach
         l.Name = "Bus4";
         l.IsCoach = true;
-        l.Height = 3.32f;
+        l.Height = 3.3f;
         l.BodyBottom = 0.38f;
         l.WindowBottom = 1.4f;
         l.WindowTop = 2.85f;
