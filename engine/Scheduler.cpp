@@ -113,11 +113,15 @@ void Scheduler::Tick(int64_t frameIndex)
 
 void Scheduler::Compact()
 {
-    auto it = std::remove_if(entries_.begin(), entries_.end(), [](const auto& e) { return e->Dead; });
-    for (auto j = it; j != entries_.end(); ++j)
-        if ((*j)->Coroutine)
-            (*j)->Coroutine.destroy();
-    entries_.erase(it, entries_.end());
+    // Destroy the finished coroutines first: remove_if moves the survivors
+    // over the dead entries and leaves only empty pointers behind.
+    for (auto& e : entries_) {
+        if (e->Dead && e->Coroutine) {
+            e->Coroutine.destroy();
+            e->Coroutine = nullptr;
+        }
+    }
+    entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const auto& e) { return e->Dead; }), entries_.end());
 }
 
 size_t Scheduler::Count() const

@@ -147,3 +147,22 @@ TEST(Routine, StoppingItselfFromInsideIsSafe)
     EXPECT_EQ(after, 1);
     EXPECT_EQ(rt.Routines().Count(), 0u);
 }
+
+TEST(Routine, FinishedSequencesBeforeLiveOnesAreCleanedUp)
+{
+    Runtime rt;
+    Host& h = rt.CreateObject("H").AddComponent<Host>();
+    bool flag = false;
+    int resumed = 0;
+    auto quick = []() -> Routine { co_await NextFrame(); };
+    // A sequence that ends sits in front of one that keeps waiting.
+    h.StartRoutine(quick());
+    h.StartRoutine(WaitFor(flag, resumed));
+    rt.Frame(0.016);
+    rt.Frame(0.016);
+    EXPECT_EQ(rt.Routines().Count(), 1u);
+    flag = true;
+    rt.Frame(0.016);
+    EXPECT_EQ(resumed, 1);
+    EXPECT_EQ(rt.Routines().Count(), 0u);
+}
