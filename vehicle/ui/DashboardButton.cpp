@@ -34,16 +34,24 @@ VehicleController* DashboardButton::Vehicle() const
 
 void DashboardButton::OnCreate()
 {
+    // The button can outlive this behaviour if only the behaviour is removed.
+    auto self = engine::WeakRef<DashboardButton>::From(this);
     if (auto* slider = Owner().GetComponent<engine::Slider>()) {
         if (Kind == DashboardButtonKind::GearLever && slider->Step <= 0.0f) {
             slider->Min = 0.0f;
             slider->Max = 1.0f;
             slider->Step = 0.5f;
         }
-        slider->AddOnValueChanged([this](float v) { ChangeValue(v); });
+        slider->AddOnValueChanged([self](float v) {
+            if (self)
+                self->ChangeValue(v);
+        });
     }
     if (auto* button = Owner().GetComponent<engine::Button>())
-        button->AddOnPress([this] { Press(); });
+        button->AddOnPress([self] {
+            if (self)
+                self->Press();
+        });
     Refresh();
 }
 

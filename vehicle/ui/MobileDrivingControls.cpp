@@ -35,12 +35,29 @@ float FingerDegrees(engine::Vec2 centre, engine::Vec2 finger)
 
 void MobileDrivingControls::OnCreate()
 {
-    if (SteeringWheel) {
-        SteeringWheel->AddOnPointerDown([this](int p, engine::Vec2 pos) { OnWheelDown(p, pos); });
-        SteeringWheel->AddOnDrag([this](int p, engine::Vec2, engine::Vec2 pos) { OnWheelDrag(p, pos); });
-        SteeringWheel->AddOnPointerUp([this](int p, engine::Vec2) { OnWheelUp(p); });
-    }
+    BindWheel();
     ShowChosenScheme();
+}
+
+void MobileDrivingControls::BindWheel()
+{
+    if (!SteeringWheel || SteeringWheel == boundWheel_)
+        return;
+    boundWheel_ = SteeringWheel;
+    // The wheel may outlive these controls; the handlers check first.
+    auto self = engine::WeakRef<MobileDrivingControls>::From(this);
+    SteeringWheel->AddOnPointerDown([self](int p, engine::Vec2 pos) {
+        if (self)
+            self->OnWheelDown(p, pos);
+    });
+    SteeringWheel->AddOnDrag([self](int p, engine::Vec2, engine::Vec2 pos) {
+        if (self)
+            self->OnWheelDrag(p, pos);
+    });
+    SteeringWheel->AddOnPointerUp([self](int p, engine::Vec2) {
+        if (self)
+            self->OnWheelUp(p);
+    });
 }
 
 void MobileDrivingControls::OnDisable()
@@ -74,7 +91,7 @@ engine::Vec2 MobileDrivingControls::WheelCentre() const
 
 void MobileDrivingControls::OnWheelDown(int pointer, engine::Vec2 position)
 {
-    if (wheelPointer_ >= 0)
+    if (wheelPointer_ >= 0 || !SteeringWheel)
         return;   // one hand on the wheel at a time
     wheelPointer_ = pointer;
     lastFingerDegrees_ = FingerDegrees(WheelCentre(), position);
@@ -82,7 +99,7 @@ void MobileDrivingControls::OnWheelDown(int pointer, engine::Vec2 position)
 
 void MobileDrivingControls::OnWheelDrag(int pointer, engine::Vec2 position)
 {
-    if (pointer != wheelPointer_)
+    if (pointer != wheelPointer_ || !SteeringWheel)
         return;
     auto* rt = SteeringWheel->Owner().GetComponent<engine::RectTransform>();
     engine::Vec2 centre = WheelCentre();
@@ -129,6 +146,7 @@ DrivingControls MobileDrivingControls::TouchControls(float dt)
 
 void MobileDrivingControls::OnUpdate()
 {
+    BindWheel();
     ShowChosenScheme();
     float dt = static_cast<float>(GetRuntime().Clock().DeltaTime());
     DrivingControls touch = TouchControls(dt);

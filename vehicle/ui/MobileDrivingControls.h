@@ -64,6 +64,8 @@ public:
 
 private:
     void ShowChosenScheme();
+    // Hooks the wheel's drag events once, also for a wheel assigned after creation.
+    void BindWheel();
     DrivingControls TouchControls(float dt);
     void OnWheelDown(int pointer, engine::Vec2 position);
     void OnWheelDrag(int pointer, engine::Vec2 position);
@@ -73,6 +75,7 @@ private:
 
     // The vehicle last driven, so hiding the panel can let go of it without a lookup.
     engine::WeakRef<VehicleController> driven_;
+    engine::DragArea* boundWheel_ = nullptr;
     DrivingControls external_;
     DrivingControls current_;
     float touchSteer_ = 0.0f;

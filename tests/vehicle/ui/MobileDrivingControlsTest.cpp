@@ -37,6 +37,8 @@ protected:
         SceneObject& arrows = Element(*panel, "TouchButtons", 0, 0, 1280, 720);
         SceneObject& wheelSet = Element(*panel, "SteeringWheel", 0, 0, 1280, 720);
 
+        // Fields are set before the panel's first frame, as a scene builder does.
+        panel->SetActive(false);
         controls = &panel->AddComponent<MobileDrivingControls>();
         controls->TouchButtonsPanel = &arrows;
         controls->SteeringWheelPanel = &wheelSet;
@@ -48,6 +50,7 @@ protected:
         controls->SteeringWheel = &Element(wheelSet, "Wheel", 50, 350, 300, 300).AddComponent<DragArea>();
         controls->WheelBrakeButton = &Element(wheelSet, "Brake", 1000, 500, 100, 100).AddComponent<Button>();
         controls->WheelGasButton = &Element(wheelSet, "Gas", 1120, 500, 100, 100).AddComponent<Button>();
+        panel->SetActive(true);
     }
 
     SceneObject& Element(SceneObject& parent, const std::string& name, float x, float y, float w, float h)
@@ -132,13 +135,14 @@ TEST_F(DrivingControlsTest, SteeringWheelTurnsWithTheFingerUpToItsLockAndSprings
     EXPECT_EQ(controls->WheelDegrees(), 450.0f);
     EXPECT_EQ(bus->Controls.Steer, 1.0f);
 
-    // Turning back anticlockwise past the centre steers left.
-    for (int deg = 800; deg >= -180; deg -= 10)
+    // The turning past the lock is not stored up: turning back 630 degrees
+    // from there (to 180 on the rim) crosses the centre and steers left by 180.
+    for (int deg = 800; deg >= 180; deg -= 10)
         input.PointerMove(1, Rim(static_cast<float>(deg)));
     Frames(1);
     EXPECT_NEAR(bus->Controls.Steer, -0.4f, 1e-4f);
 
-    input.PointerUp(1, Rim(-180));
+    input.PointerUp(1, Rim(180));
     Frames(60);
     EXPECT_EQ(bus->Controls.Steer, 0.0f);
     EXPECT_FALSE(controls->IsWheelHeld());
