@@ -1,1 +1,6 @@
-# driving: target_sources(vehicle PRIVATE ${CMAKE_CURRENT_LIST_DIR}/File.cpp ...)
+target_sources(vehicle PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/ChaseCamera.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/VehicleController.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/VehicleRaycaster.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/VehicleSettings.cpp
+)
