@@ -64,9 +64,12 @@ HeightField HeightField::Build(const MapData& map, const RoadNetwork& roads)
                 float land = g.BaseHeight + hills + edgeRise;
                 land = bed + (land - bed) * SmoothStep(0.0f, g.BankWidth, waterDistance);
                 if (road.IsValid()) {
-                    // Earth ramps rise with the road; beside a deck the land stays low and the deck stands over it.
+                    // Earth ramps rise with the road; beside a deck the land stays low and the deck stands over
+                    // it. Under a ramp the ground is read a cell and a half further down the slope, so the
+                    // grid's straight lines between samples never cut through the ramp's surface.
                     const bool isDeck = roads.BridgeAt(road.Road, road.Station, false) >= 0;
-                    const float roadHeight = isDeck ? roads.BaseHeight() : roads.ProfileHeight(road.Road, road.Station);
+                    const float roadHeight =
+                        isDeck ? roads.BaseHeight() : roads.ProfileHeight(road.Road, road.Station, 1.5f * step);
                     const float t = SmoothStep(g.FlatMargin, g.FlatMargin + g.HillRamp, roadEdge);
                     h = roadHeight + (land - roadHeight) * t;
                 } else {

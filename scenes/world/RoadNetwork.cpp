@@ -96,13 +96,13 @@ int RoadNetwork::BridgeAt(int road, float station, bool includeRamps) const
     return -1;
 }
 
-float RoadNetwork::ProfileHeight(int road, float station) const
+float RoadNetwork::ProfileHeight(int road, float station, float slack) const
 {
     float lift = 0.0f;
     for (const BridgeData& b : bridges_) {
         if (b.RoadIndex != road)
             continue;
-        const float d = WrappedDistance(road, station, b.Station) - b.Length * 0.5f;
+        const float d = WrappedDistance(road, station, b.Station) - b.Length * 0.5f + slack;
         if (d <= 0.0f)
             lift = std::max(lift, b.DeckHeight);
         else if (b.RampLength > 0.0f && d < b.RampLength)

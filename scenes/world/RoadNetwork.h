@@ -26,8 +26,10 @@ public:
     // false if the road does not exist.
     bool ResolveBridge(BridgeData& bridge) const;
 
-    // Height of the road's centreline (without ROAD_LIFT) at a station.
-    float ProfileHeight(int road, float station) const;
+    // Height of the road's centreline (without ROAD_LIFT) at a station. With
+    // slack the ramps are read that many metres further from their bridge,
+    // which gives a height never above the road for ground laid under it.
+    float ProfileHeight(int road, float station, float slack = 0.0f) const;
     // The bridge whose deck or ramps cover this station, or -1.
     int BridgeAt(int road, float station, bool includeRamps) const;
     // The road's height at a ground point if the point is on a road.

@@ -15,6 +15,7 @@
 #include "game/level/VehicleExhaust.h"
 #include "scenes/bus/BusFactory.h"
 #include "scenes/bus/PassengerFactory.h"
+#include "vehicle/VehicleController.h"
 
 #include <gtest/gtest.h>
 
@@ -195,6 +196,45 @@ TEST_P(BusBuildTest, DoorOpensOutwardsAndCloses)
         EXPECT_NEAR(MeshBounds(*doors->Child(i)).Center().x, shut[i], 1e-3f) << doors->Child(i)->Name;
 }
 
+// Flat ground to drop buses on.
+SceneObject& Ground(engine::Runtime& rt)
+{
+    SceneObject& ground = rt.CreateObject("Ground");
+    auto& floor = ground.AddComponent<engine::BoxCollider>(Vec3(400.0f, 1.0f, 400.0f), Vec3(0.0f, -0.5f, 0.0f));
+    floor.Layer = engine::PhysicsLayer::Ground;
+    return ground;
+}
+
+// Dropped from a little height, the bus comes to rest upright on its wheels
+// with its origin on the ground; given gas it pulls away forwards, still upright.
+TEST_P(BusBuildTest, SettlesOnItsWheelsAndDrivesOff)
+{
+    engine::Runtime rt;
+    Ground(rt);
+    SceneObject& bus = BusFactory::BuildBus(rt, GetParam(), {});
+    bus.GetTransform().LocalPosition = {0.0f, 0.4f, 0.0f};
+    bus.SetActive(true);
+    rt.RunFor(4.0, 1.0 / 50.0);
+
+    const engine::Transform& t = bus.GetTransform();
+    EXPECT_NEAR(t.Position().y, 0.0f, 0.06f);
+    EXPECT_GT(t.Up().y, 0.999f);
+    for (SceneObject* child : bus.Children()) {
+        if (child->Name.rfind("Wheel", 0) == 0) {
+            EXPECT_NEAR(MeshBounds(*child).Min.y, 0.0f, 0.06f) << child->Name;
+        }
+    }
+
+    auto& controller = *bus.GetComponent<vehicle::VehicleController>();
+    controller.StartEngine();
+    controller.Controls.Gas = 1.0f;
+    rt.RunFor(6.0, 1.0 / 50.0);
+    EXPECT_GT(controller.SpeedKmh(), 10.0f);
+    EXPECT_GT(t.Position().z, 5.0f);
+    EXPECT_NEAR(t.Position().x, 0.0f, 0.5f);
+    EXPECT_GT(t.Up().y, 0.99f);
+}
+
 INSTANTIATE_TEST_SUITE_P(AllBuses, BusBuildTest, ::testing::Range(0, BusFactory::BusCount));
 
 TEST(PassengerBuild, IsAWaitingWalkerWithAPerson)
@@ -281,10 +321,7 @@ TEST_P(BoardingTest, PassengerWalksItsPathAndSits)
 {
     const BoardingCase& c = GetParam();
     engine::Runtime rt;
-    SceneObject& ground = rt.CreateObject("Ground");
-    auto& floor = ground.AddComponent<engine::BoxCollider>(Vec3(200.0f, 1.0f, 200.0f), Vec3(0.0f, -0.5f, 0.0f));
-    floor.Layer = engine::PhysicsLayer::Ground;
-
+    Ground(rt);
     SceneObject& bus = BusFactory::BuildBus(rt, c.Bus, {});
     // The stop puts the luxury coach a little higher than the rest.
     bus.GetTransform().LocalPosition = {5.0f, c.Bus == 3 ? 0.2f : 0.0f, -3.0f};
