@@ -164,8 +164,7 @@ PlayInterfaceBuilder::Result PlayInterfaceBuilder::Build(engine::Runtime& rt, co
     driving.GasButton = &hold(steer, "Gas", "pedal/gas", "", UiKit::BottomRight, {-40, -40}, {110, 170}, kGreen);
     driving.BrakeButton = &hold(steer, "Brake", "pedal/brake", "", UiKit::BottomRight, {-165, -40}, {110, 130}, kRed);
     engine::SceneObject& wheel = UiKit::Panel(wheelSet, "SteeringWheel", UiKit::BottomLeft, {40, -30}, {250, 250}, {1, 1, 1, 0.95f}, "steering-wheel");
-    wheel.AddComponent<engine::DragArea>();
-    driving.SteeringWheel = &wheel;
+    driving.SteeringWheel = &wheel.AddComponent<engine::DragArea>();
     driving.WheelGasButton = &hold(wheelSet, "Gas", "pedal/gas", "", UiKit::BottomRight, {-40, -40}, {110, 170}, kGreen);
     driving.WheelBrakeButton = &hold(wheelSet, "Brake", "pedal/brake", "", UiKit::BottomRight, {-165, -40}, {110, 130}, kRed);
     driving.TouchButtonsPanel = &steer;

@@ -4,7 +4,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsBody.h"
-#include "engine/ui/Animator.h"
+#include "engine/anim/Animator.h"
 #include "engine/ui/Image.h"
 #include "game/audio/SoundManager.h"
 #include "game/level/ArrowFollow.h"

@@ -2,7 +2,7 @@
 
 #include "engine/Runtime.h"
 #include "engine/physics/PhysicsBody.h"
-#include "engine/ui/Animator.h"
+#include "engine/anim/Animator.h"
 #include "game/level/Gameplay.h"
 
 #include <string>

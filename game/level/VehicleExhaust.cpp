@@ -1,7 +1,7 @@
 #include "game/level/VehicleExhaust.h"
 
 #include "engine/SceneObject.h"
-#include "engine/ui/ParticleEmitter.h"
+#include "engine/anim/ParticleEmitter.h"
 #include "vehicle/VehicleController.h"
 
 namespace game {
@@ -21,7 +21,7 @@ void VehicleExhaust::OnLateUpdate()
                 continue;
             if (!smoke->IsPlaying())
                 smoke->Play();
-            smoke->MaxParticles = hard ? MaximumParticles : MinimumParticles;
+            smoke->SetMaxParticles(hard ? MaximumParticles : MinimumParticles);
         }
     } else {
         for (engine::ParticleEmitter* smoke : SmokeParticle)

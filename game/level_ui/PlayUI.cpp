@@ -42,8 +42,8 @@ void PlayUI::OnCreate()
     if (GameManager* gm = GameManager::Instance())
         gm->IsGameEnded = false;
     SoundManager* sound = SoundManager::Instance();
-    if (sound && sound->backgroundLoop)
-        sound->backgroundLoop->SetVolume(0.1f);
+    if (engine::AudioSource* music = sound ? sound->backgroundLoop.Get() : nullptr)
+        music->SetVolume(0.1f);
     Instance = engine::WeakRef<PlayUI>::From(this);
     if (sound)
         sound->ResumeSound();

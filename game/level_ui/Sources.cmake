@@ -1,1 +1,1 @@
-# filled once the play-scene classes build
+target_sources(game PRIVATE ${CMAKE_CURRENT_LIST_DIR}/PlayUI.cpp)
