@@ -1,5 +1,6 @@
 #include "scenes/bus/BusFactory.h"
 
+#include "engine/AudioSource.h"
 #include "engine/Runtime.h"
 #include "engine/SceneObject.h"
 #include "engine/anim/Animator.h"
@@ -14,9 +15,12 @@
 #include "game/level/VehicleExhaust.h"
 #include "scenes/bus/BusModel.h"
 #include "scenes/bus/PassengerFactory.h"
+#include "vehicle/ChaseCamera.h"
+#include "vehicle/VehicleController.h"
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace scenes {
 
@@ -32,19 +36,20 @@ constexpr int CameraPriority = 10;
 // over both sides and along the saloon so the five passengers never share.
 constexpr std::array<size_t, BusFactory::PathCount> PathSeats{4, 10, 17, 23, 28};
 
-// How hard each bus drives, gentlest first.
+// How hard each bus drives, gentlest first; loosely after the showroom's
+// power, suspension and brake bars.
 struct DrivingTune {
     float Mass;
     float TopSpeedKmh;
-    float EngineTorque;
-    float BrakeTorque;
+    float EngineTorque;     // N·m
+    float BrakeForce;       // N
     float SuspensionStiffness;
 };
 constexpr std::array<DrivingTune, BusFactory::BusCount> Tunes{{
-    {9500.0f, 70.0f, 1700.0f, 9000.0f, 1.0f},
-    {11000.0f, 85.0f, 2100.0f, 11000.0f, 1.1f},
-    {10000.0f, 95.0f, 2500.0f, 12500.0f, 1.2f},
-    {12000.0f, 110.0f, 3000.0f, 14000.0f, 1.3f},
+    {9500.0f, 70.0f, 1400.0f, 50000.0f, 24.0f},
+    {11000.0f, 85.0f, 1800.0f, 62000.0f, 27.0f},
+    {10000.0f, 95.0f, 2100.0f, 70000.0f, 30.0f},
+    {12000.0f, 110.0f, 2600.0f, 82000.0f, 33.0f},
 }};
 
 void Render(SceneObject& o, std::shared_ptr<const engine::Mesh> mesh, std::shared_ptr<engine::Material> material)
@@ -184,6 +189,9 @@ Cameras BuildCameras(SceneObject& bus, const BusLook& look)
     auto& driveCam = drive.AddComponent<engine::Camera>();
     driveCam.Priority = CameraPriority;
     driveCam.FieldOfViewDegrees = 60.0f;
+    auto& chase = drive.AddComponent<vehicle::ChaseCamera>();
+    chase.Distance = look.IsCoach ? 15.0f : 14.0f;
+    chase.Height = look.Height + 1.9f;
 
     // Fixed view from the pavement ahead of the door, over the waiting passengers.
     SceneObject& parking = Child(bus, "ParkingCamera", {look.Width * 0.5f + 6.5f, 2.8f, doorZ + 5.5f});
@@ -265,6 +273,35 @@ engine::BoxCollider& AddPhysics(SceneObject& bus, const BusLook& look, const Dri
     return box;
 }
 
+void AddDriving(SceneObject& bus, const BusLook& look, const DrivingTune& tune, const std::vector<SceneObject*>& wheels,
+                const BusFactory::Assets& assets)
+{
+    // The engine loop lives under "All Audio Sources"; the bus mutes it by hiding that.
+    SceneObject& audio = bus.CreateChild("All Audio Sources");
+    audio.AddComponent<engine::AudioSource>(assets.EngineClip, true);
+
+    auto& controller = bus.AddComponent<vehicle::VehicleController>();
+    controller.EngineClip = assets.EngineClip;
+    controller.IsPlayerVehicle = true;
+    vehicle::VehicleTuning& t = controller.Tuning;
+    t.TopSpeedKmh = tune.TopSpeedKmh;
+    t.EngineTorque = tune.EngineTorque;
+    t.BrakeForce = tune.BrakeForce;
+    t.HoldForce = tune.Mass * 2.0f;
+    t.SuspensionStiffness = tune.SuspensionStiffness;
+    const std::vector<WheelPlace> places = WheelPlaces(look);
+    for (size_t i = 0; i < places.size() && i < wheels.size(); ++i) {
+        vehicle::WheelSetup w;
+        w.Visual = wheels[i];
+        w.LocalPosition = places[i].Position;
+        w.Radius = look.WheelRadius;
+        w.IsSteered = places[i].IsFront;
+        // The first rear axle drives; a coach's axle behind it only carries.
+        w.IsPowered = !places[i].IsFront && std::abs(places[i].Position.z - look.RearAxlesZ.front()) < 1e-3f;
+        controller.Wheels.push_back(w);
+    }
+}
+
 } // namespace
 
 std::string BusFactory::PathName(int path) { return "WayPoints" + std::to_string(path + 1); }
@@ -280,7 +317,7 @@ SceneObject& BusFactory::BuildBus(engine::Runtime& rt, int index, const Assets& 
     bus.SetActive(false);
 
     BuildModel(bus, look);
-    BuildWheels(bus, look);
+    const std::vector<SceneObject*> wheels = BuildWheels(bus, look);
     SceneObject& doors = BuildDoors(bus, look);
     BuildWayPoints(bus, look);
     const Cameras cameras = BuildCameras(bus, look);
@@ -288,6 +325,7 @@ SceneObject& BusFactory::BuildBus(engine::Runtime& rt, int index, const Assets& 
     engine::ParticleEmitter& smoke = BuildExhaust(bus, look, index);
 
     engine::BoxCollider& box = AddPhysics(bus, look, tune);
+    AddDriving(bus, look, tune, wheels, assets);
 
     auto& exhaust = bus.AddComponent<game::VehicleExhaust>();
     exhaust.SmokeParticle = {&smoke};
