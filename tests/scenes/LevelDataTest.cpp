@@ -229,6 +229,14 @@ TEST(LevelData, GatesStandAcrossTheRouteWithTheirTriggerAroundThem)
                     for (const engine::Vec2& p : Walk(*leg))
                         best = std::min(best, glm::length(p - Plan(gate.Position)));
                 EXPECT_LT(best, gate.Width * 0.5f) << Label(mode, level);
+                // A gate stands on a plain stretch of one road: not in a junction, not on a deck.
+                const world::WorldMap& map = Content().MapFor(mode);
+                const world::RoadHit on = map.Roads().Nearest(Plan(gate.Position));
+                for (int r = 0; r < static_cast<int>(map.Roads().Roads().size()); ++r)
+                    if (r != on.Road) {
+                        EXPECT_GT(map.Roads().Project(r, Plan(gate.Position)).EdgeDistance, 10.0f) << Label(mode, level);
+                    }
+                EXPECT_LT(map.Roads().BridgeAt(on.Road, on.Station, false), 0) << Label(mode, level);
                 const world::TriggerBox trigger = gate.Trigger();
                 EXPECT_TRUE(trigger.ContainsPlan(Plan(gate.Position)));
                 EXPECT_TRUE(trigger.ContainsPlan(Plan(gate.Position) - trigger.Forward() * (gate.TriggerBefore - 1.0f)));
