@@ -54,6 +54,27 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
     }
 };
 
+// Bullet's contact pass, minus the pairs that can never need contacts:
+// scenery against scenery, and anything against a trigger (triggers are
+// tested exactly, and only when asked, in DispatchTriggers). Some collision
+// algorithms ask this too, so the exact trigger test switches it off.
+class ContactDispatcher : public btCollisionDispatcher {
+public:
+    using btCollisionDispatcher::btCollisionDispatcher;
+    bool IsExactTest = false;
+
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override
+    {
+        if (IsExactTest)
+            return true;
+        if (!a->hasContactResponse() || !b->hasContactResponse())
+            return false;
+        if (a->isStaticObject() && b->isStaticObject())
+            return false;
+        return btCollisionDispatcher::needsCollision(a, b);
+    }
+};
+
 struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
     RayCallback(const btVector3& from, const btVector3& to, bool includeTriggers)
         : ClosestRayResultCallback(from, to), IncludeTriggers(includeTriggers)
@@ -83,7 +104,7 @@ struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
 PhysicsWorld::PhysicsWorld(Runtime& runtime) : runtime_(runtime)
 {
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
-    dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+    dispatcher_ = std::make_unique<ContactDispatcher>(config_.get());
     ghostCallback_ = std::make_unique<btGhostPairCallback>();
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
@@ -295,7 +316,10 @@ void PhysicsWorld::CollectOverlaps(Collider& trigger, std::vector<Overlap>& out)
         // The broadphase only knows bounding boxes; the pair test is exact.
         OverlapCallback callback;
         callback.Ghost = ghost;
+        auto& dispatcher = static_cast<ContactDispatcher&>(*dispatcher_);
+        dispatcher.IsExactTest = true;
         world_->contactPairTest(ghost, other, callback);
+        dispatcher.IsExactTest = false;
         for (Collider* hit : callback.Hits) {
             Overlap o{&trigger, hit};
             if (!hit->IsTrigger && std::find(out.begin(), out.end(), o) == out.end())

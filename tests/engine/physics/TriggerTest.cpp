@@ -95,6 +95,7 @@ TEST(Trigger, EnterOnceStayEveryLaterStepLeaveOnceOnBothSides)
         EXPECT_EQ(log->Stays, inside - 1);
         EXPECT_EQ(log->Leaves, 1);
     }
+    ASSERT_FALSE(s.VolumeLog.Journal.empty());
     EXPECT_EQ(s.VolumeLog.Journal.front(), "enter:Bus");
     EXPECT_EQ(s.VolumeLog.Journal.back(), "leave:Bus");
     // The bus side gets the trigger's collider and can read the volume's tag.
