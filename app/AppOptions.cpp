@@ -17,6 +17,18 @@ struct OptionSpec {
     std::function<bool(AppOptions&, const std::string& value, std::string& error)> Apply;
 };
 
+bool WholeNumber(const std::string& name, const std::string& v, int low, int high, int& out, std::string& error)
+{
+    char* end = nullptr;
+    const long n = std::strtol(v.c_str(), &end, 10);
+    if (v.empty() || end != v.c_str() + v.size() || n < low || n > high) {
+        error = name + " needs a whole number from " + std::to_string(low) + " to " + std::to_string(high) + ", not '" + v + "'";
+        return false;
+    }
+    out = static_cast<int>(n);
+    return true;
+}
+
 bool SetMode(AppOptions& options, AppOptions::Mode mode, std::string& error)
 {
     if (options.RunMode != AppOptions::Mode::None && options.RunMode != mode) {
@@ -56,6 +68,28 @@ std::vector<OptionSpec> OptionTable()
                  return false;
              }
              o.Seconds = seconds;
+             return true;
+         }},
+        {"--mode", "MODE", "start straight in a level of this mode: green, snow or city",
+         [](AppOptions& o, const std::string& v, std::string& e) {
+             if (v != "green" && v != "snow" && v != "city") {
+                 e = "--mode is green, snow or city, not '" + v + "'";
+                 return false;
+             }
+             o.PlayMode = v;
+             return true;
+         }},
+        {"--level", "N", "the level to start, 1 to 15 (default 1)",
+         [](AppOptions& o, const std::string& v, std::string& e) { return WholeNumber("--level", v, 1, 15, o.Level, e); }},
+        {"--bus", "N", "the bus to drive, 1 to 4 (default 1)",
+         [](AppOptions& o, const std::string& v, std::string& e) { return WholeNumber("--bus", v, 1, 4, o.Bus, e); }},
+        {"--script", "FILE", "with --headless: run a scenario script, exit 0 if every step held, 1 otherwise",
+         [](AppOptions& o, const std::string& v, std::string& e) {
+             if (v.empty()) {
+                 e = "--script needs a file";
+                 return false;
+             }
+             o.ScriptFile = v;
              return true;
          }},
     };
@@ -111,7 +145,7 @@ bool AppOptions::Parse(const std::vector<std::string>& args, AppOptions& out, st
 std::string AppOptions::Usage()
 {
     std::ostringstream text;
-    text << "usage: bus-sim --headless [--data-dir DIR] [--seconds N]\n"
+    text << "usage: bus-sim --headless [--data-dir DIR] [--seconds N] [--mode MODE --level N --bus N] [--script FILE]\n"
          << "       bus-sim --print-store [--data-dir DIR]\n"
          << "       bus-sim --help\n\noptions:\n";
     for (const OptionSpec& spec : OptionTable()) {

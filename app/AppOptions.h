@@ -15,6 +15,11 @@ public:
     // Folder of the settings store; empty means the per-user default.
     std::string DataDir;
     double Seconds = 5.0;
+    // Straight into a level, as the menu would start it (until the menus exist).
+    std::string PlayMode;   // "green", "snow" or "city"; empty: stay at the first scene
+    int Level = 1;
+    int Bus = 1;
+    std::string ScriptFile;
 
     // Fills `out` from the arguments (without the program name). False, with
     // the reason in `error`, for an unknown option, a missing or malformed

@@ -2,8 +2,11 @@
 
 #include "app/GameServices.h"
 #include "app/SceneCatalog.h"
+#include "app/scenario/ScenarioDriver.h"
 #include "engine/Runtime.h"
 
+#include <fstream>
+#include <iostream>
 #include <ostream>
 
 namespace app {
@@ -13,6 +16,7 @@ HeadlessRunner::HeadlessRunner(const AppOptions& options, std::ostream& out) : o
 int HeadlessRunner::Run()
 {
     engine::Runtime runtime;
+    int status = 0;
     std::ostream& out = out_;
     runtime.Log().SetSink([&out](const std::string& line) { out << line << '\n' << std::flush; });
     {
@@ -20,13 +24,32 @@ int HeadlessRunner::Run()
         services->ProvideTo(runtime);
         SceneCatalog::RegisterAll(runtime);
         runtime.Scenes().LoadNow(SceneCatalog::FirstScene);
-        runtime.RunFor(options_.Seconds, FrameSeconds);
+
+        ScenarioDriver driver(runtime, FrameSeconds);
+        if (!options_.PlayMode.empty()) {
+            const PlayMode mode = options_.PlayMode == "snow" ? PlayMode::Snow : options_.PlayMode == "city" ? PlayMode::City : PlayMode::Green;
+            if (!driver.StartLevel(mode, options_.Level, options_.Bus)) {
+                std::cerr << "bus-sim: " << driver.LastError() << "\n";
+                status = 1;
+            }
+        }
+        if (status == 0 && !options_.ScriptFile.empty()) {
+            std::ifstream script(options_.ScriptFile);
+            if (!script) {
+                std::cerr << "bus-sim: cannot read the script " << options_.ScriptFile << "\n";
+                status = 2;
+            } else {
+                status = driver.RunScript(script, options_.ScriptFile, std::cerr);
+            }
+        } else if (status == 0) {
+            runtime.RunFor(options_.Seconds, FrameSeconds);
+        }
         // A clean exit keeps everything the game wrote, flushed or not.
         services->Store().Save();
         services->WithdrawFrom(runtime);
     }
     runtime.Log().SetSink(nullptr);
-    return 0;
+    return status;
 }
 
 } // namespace app

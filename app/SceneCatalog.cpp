@@ -1,6 +1,7 @@
 #include "app/SceneCatalog.h"
 
 #include "engine/Runtime.h"
+#include "scenes/GamePlayScene.h"
 #include "scenes/LoadingScene.h"
 
 namespace app {
@@ -8,6 +9,7 @@ namespace app {
 void SceneCatalog::RegisterAll(engine::Runtime& runtime)
 {
     runtime.Scenes().Register("Loading", game::BuildLoadingScene);
+    runtime.Scenes().Register("GamePlay", scenes::GamePlayScene::Build);
 }
 
 } // namespace app

@@ -164,7 +164,9 @@ bool ScenarioDriver::DriveRoute(bool toDrop, double timeoutGameSeconds)
         const engine::Transform& t = bus->GetTransform();
         Autopilot::Output out = pilot.Drive(t.Position(), t.Forward(), bus->SpeedKmh());
         HoldControls(out.Gas, out.Brake, out.Steer);
-        if (out.IsArrived) {
+        // Arrived, or the level ended on the way (the stop can fill as the bus rolls in).
+        game::GameManager* gm = game::GameManager::Instance();
+        if (out.IsArrived || (gm && gm->IsGameEnded)) {
             HoldControls(0.0f, 1.0f, 0.0f);
             return true;
         }

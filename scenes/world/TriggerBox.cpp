@@ -12,9 +12,10 @@ engine::Vec2 TriggerBox::Forward() const
 
 engine::Vec2 TriggerBox::Right() const
 {
-    // The bus's right side once turned by Heading (its local -x).
+    // The bus's right side once turned by Heading: its local +x, as the
+    // engine's axes have it.
     const engine::Vec2 f = Forward();
-    return {-f.y, f.x};
+    return {f.y, -f.x};
 }
 
 bool TriggerBox::ContainsPlan(const engine::Vec2& p, float margin) const
