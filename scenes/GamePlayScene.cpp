@@ -350,12 +350,14 @@ void GamePlayScene::Build(engine::Runtime& rt)
             SceneObject& shelter = WithMesh(level, "Shelter", looks.ShelterMesh, looks.Shelter);
             Place(shelter, spec.PickPoint.Position + Vec3(spec.PickPoint.Right().x, 0, spec.PickPoint.Right().y) * (spec.PickPoint.Size.x * 0.5f + 3.5f), spec.PickPoint.Heading - 90.0f);
 
+            // The container stands at the stop, so the guidance arrow points there.
             SceneObject& passengers = level.CreateChild("Passengers");
+            passengers.GetTransform().LocalPosition = spec.PickPoint.Position;
             for (const world::PassengerSpot& spot : spec.Passengers) {
                 // Passengers look towards the stop they wait at.
                 engine::Vec2 toStop = engine::Vec2(spec.PickPoint.Position.x - spot.Position.x, spec.PickPoint.Position.z - spot.Position.z);
                 float heading = glm::degrees(std::atan2(toStop.x, toStop.y));
-                Vec3 at = spot.Position + Vec3(0.0f, PassengerFactory::StandingCentreHeight, 0.0f);
+                Vec3 at = spot.Position - spec.PickPoint.Position + Vec3(0.0f, PassengerFactory::StandingCentreHeight, 0.0f);
                 PassengerFactory::BuildPassenger(rt, spot.Name, &passengers, at, heading);
             }
             data.Passengers = &passengers;

@@ -11,6 +11,7 @@
 #include "vehicle/ui/MobileDrivingControls.h"
 
 #include <cmath>
+#include <cstdio>
 #include <istream>
 #include <ostream>
 #include <sstream>
@@ -120,13 +121,13 @@ void ScenarioDriver::Frame()
 
 bool ScenarioDriver::AdvanceGame(double seconds)
 {
+    // Game time cannot pass on a frozen clock; a clock that stops during the
+    // wait (a level ending, say) ends the wait there.
+    if (runtime_.Clock().GetTimeScale() <= 0.0)
+        return Fail("the game clock is frozen (time scale 0)");
     const int64_t until = runtime_.Clock().GameTicks() + engine::GameClock::ToTicks(seconds);
-    const int64_t realLimit = runtime_.Clock().RealTicks() + engine::GameClock::ToTicks(seconds + 1.0);
-    while (runtime_.Clock().GameTicks() < until) {
-        if (runtime_.Clock().RealTicks() > realLimit)
-            return Fail("the game clock is frozen (time scale 0)");
+    while (runtime_.Clock().GameTicks() < until && runtime_.Clock().GetTimeScale() > 0.0)
         Frame();
-    }
     return true;
 }
 
@@ -153,8 +154,38 @@ bool ScenarioDriver::DriveRoute(bool toDrop, double timeoutGameSeconds)
     auto* route = runtime_.FindFirst<scenes::LevelRoute>();
     if (!route)
         return Fail("the running level has no route");
+    return Follow(toDrop ? route->ToDrop : route->ToPickUp, timeoutGameSeconds);
+}
+
+bool ScenarioDriver::DriveToward(const std::string& path, double timeoutGameSeconds)
+{
+    engine::SceneObject* target = Find(path);
+    if (!target)
+        return Fail("nothing at " + path);
+    vehicle::VehicleController* bus = vehicle::VehicleSettings::Get(runtime_).ActivePlayerVehicle.Get();
+    if (!bus)
+        return Fail("no bus is being driven");
+    std::vector<engine::Vec3> route{bus->GetTransform().Position(), target->GetTransform().Position()};
+    return Follow(std::move(route), timeoutGameSeconds);
+}
+
+bool ScenarioDriver::IsPointingAt(const std::string& path, const std::string& targetPath, float degrees) const
+{
+    engine::SceneObject* o = Find(path);
+    engine::SceneObject* t = Find(targetPath);
+    if (!o || !t)
+        return false;
+    engine::Vec3 to = t->GetTransform().Position() - o->GetTransform().Position();
+    if (glm::length(to) < 1e-3f)
+        return false;
+    const float cosine = glm::dot(glm::normalize(to), glm::normalize(o->GetTransform().Forward()));
+    return cosine >= std::cos(glm::radians(degrees));
+}
+
+bool ScenarioDriver::Follow(std::vector<engine::Vec3> route, double timeoutGameSeconds)
+{
     Autopilot pilot;
-    pilot.SetRoute(toDrop ? route->ToDrop : route->ToPickUp);
+    pilot.SetRoute(std::move(route));
     const int64_t until = runtime_.Clock().GameTicks() + engine::GameClock::ToTicks(timeoutGameSeconds);
     const int64_t realLimit = runtime_.Clock().RealTicks() + engine::GameClock::ToTicks(timeoutGameSeconds + 5.0);
     while (runtime_.Clock().GameTicks() < until && runtime_.Clock().RealTicks() < realLimit) {
@@ -173,7 +204,14 @@ bool ScenarioDriver::DriveRoute(bool toDrop, double timeoutGameSeconds)
         Frame();
     }
     HoldControls(0.0f, 1.0f, 0.0f);
-    return Fail("did not reach the end of the route in time (" + std::to_string(pilot.RemainingMetres()) + " m left)");
+    std::string where;
+    if (vehicle::VehicleController* bus = vehicle::VehicleSettings::Get(runtime_).ActivePlayerVehicle.Get()) {
+        const engine::Vec3 p = bus->GetTransform().Position();
+        char text[160];
+        std::snprintf(text, sizeof text, "; the bus is at (%.1f, %.1f, %.1f) doing %.1f km/h", p.x, p.y, p.z, bus->SpeedKmh());
+        where = text;
+    }
+    return Fail("did not reach the end of the route in time (" + std::to_string(static_cast<int>(pilot.RemainingMetres())) + " m left" + where + ")");
 }
 
 bool ScenarioDriver::IsVisible(const std::string& path) const
@@ -341,9 +379,33 @@ bool ScenarioDriver::RunLine(const std::string& line, std::string& error)
             return fail(error_);
         return true;
     }
+    if (verb == "drive" && w.size() >= 3 && w[1] == "via") {
+        // drive via X Z [X Z ...] [timeout S]: through ground points from where the bus is.
+        vehicle::VehicleController* bus = vehicle::VehicleSettings::Get(runtime_).ActivePlayerVehicle.Get();
+        if (!bus)
+            return fail("no bus is being driven");
+        std::vector<engine::Vec3> route{bus->GetTransform().Position()};
+        size_t i = 2;
+        for (; i + 1 < w.size() && w[i] != "timeout"; i += 2) {
+            double x, z;
+            if (!Number(w[i], x) || !Number(w[i + 1], z))
+                return fail("usage: drive via X Z [X Z ...] [timeout SECONDS]");
+            route.push_back(engine::Vec3(static_cast<float>(x), 0.0f, static_cast<float>(z)));
+        }
+        if (route.size() < 2)
+            return fail("usage: drive via X Z [X Z ...] [timeout SECONDS]");
+        if (!Follow(std::move(route), timeoutOf(i, 120.0)))
+            return fail(error_);
+        return true;
+    }
+    if (verb == "drive" && w.size() >= 3 && w[1] == "toward") {
+        if (!DriveToward(w[2], timeoutOf(3, 120.0)))
+            return fail(error_);
+        return true;
+    }
     if (verb == "drive") {
         if (w.size() < 2 || (w[1] != "pickup" && w[1] != "drop"))
-            return fail("usage: drive pickup|drop [timeout SECONDS]");
+            return fail("usage: drive pickup|drop|toward PATH [timeout SECONDS]");
         if (!DriveRoute(w[1] == "drop", timeoutOf(2, 300.0)))
             return fail(error_);
         return true;
@@ -402,12 +464,17 @@ bool ScenarioDriver::RunLine(const std::string& line, std::string& error)
                 return fail("the log has no line \"" + w[2] + "\"");
             return true;
         }
+        if (what == "pointing" && w.size() == 4) {
+            if (!IsPointingAt(w[2], w[3], 12.0f))
+                return fail(w[2] + " does not point at " + w[3]);
+            return true;
+        }
         if (what == "scene" && w.size() == 3) {
             if (runtime_.Scenes().ActiveScene() != w[2])
                 return fail("the scene is \"" + runtime_.Scenes().ActiveScene() + "\", expected \"" + w[2] + "\"");
             return true;
         }
-        return fail("usage: expect visible PATH | hidden PATH | text PATH TEXT | store KEY VALUE | log LINE | scene NAME");
+        return fail("usage: expect visible PATH | hidden PATH | text PATH TEXT | store KEY VALUE | log LINE | pointing PATH TARGET | scene NAME");
     }
     if (verb == "screenshot") {
         if (w.size() != 2)

@@ -42,6 +42,10 @@ public:
     // Follows the running level's route to the pick-up or the drop point and
     // stops on its end; then keeps the brake held.
     bool DriveRoute(bool toDrop, double timeoutGameSeconds);
+    // Drives straight at an object of the scene (a water volume, say).
+    bool DriveToward(const std::string& path, double timeoutGameSeconds);
+    // True when the object's forward points at the target within the angle.
+    bool IsPointingAt(const std::string& path, const std::string& targetPath, float degrees) const;
 
     bool IsVisible(const std::string& path) const;
     std::optional<std::string> LabelText(const std::string& path) const;
@@ -61,6 +65,7 @@ public:
 
 private:
     bool Fail(const std::string& why);
+    bool Follow(std::vector<engine::Vec3> route, double timeoutGameSeconds);
     engine::SceneObject* Find(const std::string& path) const;
     void ApplyControls();
 
