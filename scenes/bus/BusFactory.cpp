@@ -37,7 +37,8 @@ constexpr int CameraPriority = 10;
 constexpr std::array<size_t, BusFactory::PathCount> PathSeats{4, 10, 17, 23, 28};
 
 // How hard each bus drives, gentlest first; loosely after the showroom's
-// power, suspension and brake bars.
+// power, suspension and brake bars. These are buses, not cars: the first
+// tops out at about 70 km/h and a bought one is only a little quicker.
 struct DrivingTune {
     float Mass;
     float TopSpeedKmh;
@@ -47,9 +48,9 @@ struct DrivingTune {
 };
 constexpr std::array<DrivingTune, BusFactory::BusCount> Tunes{{
     {9500.0f, 70.0f, 1400.0f, 50000.0f, 24.0f},
-    {11000.0f, 85.0f, 1800.0f, 62000.0f, 27.0f},
-    {10000.0f, 95.0f, 2100.0f, 70000.0f, 30.0f},
-    {12000.0f, 110.0f, 2600.0f, 82000.0f, 33.0f},
+    {11000.0f, 76.0f, 1800.0f, 62000.0f, 27.0f},
+    {10000.0f, 82.0f, 2100.0f, 70000.0f, 30.0f},
+    {12000.0f, 88.0f, 2600.0f, 82000.0f, 33.0f},
 }};
 
 void Render(SceneObject& o, std::shared_ptr<const engine::Mesh> mesh, std::shared_ptr<engine::Material> material)

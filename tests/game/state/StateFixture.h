@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -20,12 +22,20 @@ protected:
     void SetUp() override
     {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        // One folder per process as well as per test: ctest may run the same
+        // test in two processes at once (alone and in a suite run).
         folder_ = std::filesystem::path(::testing::TempDir()) / "bus_state_tests"
-                  / (std::string(info->test_suite_name()) + "_" + info->name());
-        std::filesystem::remove_all(folder_);
+                  / (std::string(info->test_suite_name()) + "_" + info->name() + "_" + std::to_string(::getpid()));
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
         StartProcess();
     }
-    void TearDown() override { EndProcess(); }
+    void TearDown() override
+    {
+        EndProcess();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
 
     virtual void StartProcess()
     {
@@ -59,7 +69,8 @@ protected:
     void FreshInstall()
     {
         EndProcess();
-        std::filesystem::remove_all(folder_);
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
         StartProcess();
     }
     // What a fresh process would read from the disk right now.
