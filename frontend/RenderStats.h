@@ -9,7 +9,7 @@ struct RenderStats {
     int DrawCalls = 0;      // scene, shadow, sky, particles and interface together
     int ShadowDrawCalls = 0;
     long long Triangles = 0;
-    int Lights = 0;         // spot and point lights used this frame
+    int Lights = 0;         // most spot and point lights shading one object
     int Particles = 0;
 };
 

@@ -58,12 +58,15 @@ in vec2 vUv;
 in vec4 vShadow;
 layout(location = 0) out vec4 oColor;
 
-uniform int uMode;            // 0 lit, 1 unlit, 2 water, 3 terrain
+// Compiled once per MODE (0 lit, 1 unlit, 2 water, 3 terrain) and LIGHTS
+// (0 or the most spot/point lights): a software rasteriser runs both sides of
+// a branch, so each program holds only the code its surfaces need.
 uniform vec4 uColor;
 uniform vec3 uEmissive;
 uniform sampler2D uTexture;
 uniform float uTextureScale;
 
+#if MODE == 3
 uniform sampler2D uLayer0;
 uniform sampler2D uLayer1;
 uniform sampler2D uLayer2;
@@ -72,6 +75,7 @@ uniform vec4 uLayerTint[4];
 uniform float uLayerScale[4];
 uniform int uLayerCount;
 uniform vec2 uHeightRange;
+#endif
 
 uniform vec3 uToSun;
 uniform vec3 uSunColor;
@@ -101,18 +105,16 @@ float Shadow(vec3 n)
         return 1.0;
     // A slope-scaled bias keeps lit faces from shadowing themselves.
     float bias = uShadowTexel * (1.0 + 2.0 * (1.0 - max(dot(n, uToSun), 0.0)));
-    float s = 0.0;
-    s += texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * uShadowTexel, p.z - bias));
-    s += texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * uShadowTexel, p.z - bias));
-    s += texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * uShadowTexel, p.z - bias));
-    s += texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * uShadowTexel, p.z - bias));
-    return s * 0.25;
+    // One tap: the comparison sampler filters four texels already, which is
+    // soft enough at this map size and a quarter of the cost of more taps.
+    return texture(uShadowMap, vec3(p.xy, p.z - bias));
 }
 
+#if LIGHTS > 0
 vec3 LocalLights(vec3 n)
 {
     vec3 sum = vec3(0.0);
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < LIGHTS; ++i) {
         if (i >= uLightCount)
             break;
         vec3 d = uLightPosition[i].xyz - vWorld;
@@ -132,6 +134,7 @@ vec3 LocalLights(vec3 n)
     }
     return sum;
 }
+#endif
 
 vec3 Fog(vec3 color, float dist)
 {
@@ -140,6 +143,7 @@ vec3 Fog(vec3 color, float dist)
     return mix(color, uFogColor, clamp(f, 0.0, 1.0));
 }
 
+#if MODE == 3
 vec4 TerrainAlbedo(vec3 n)
 {
     vec2 xz = vWorld.xz;
@@ -159,6 +163,7 @@ vec4 TerrainAlbedo(vec3 n)
     }
     return c;
 }
+#endif
 
 void main()
 {
@@ -169,12 +174,11 @@ void main()
     float dist = length(toEye);
     vec3 v = toEye / max(dist, 0.001);
 
-    if (uMode == 1) {
-        oColor = vColor * uColor * texture(uTexture, vUv * uTextureScale);
-        oColor.rgb += uEmissive;
-        return;
-    }
-    if (uMode == 2) {
+#if MODE == 1
+    oColor = vColor * uColor * texture(uTexture, vUv * uTextureScale);
+    oColor.rgb += uEmissive;
+#elif MODE == 2
+    {
         // Water: two moving wave trains tilt the normal; the sky reflects more at grazing angles.
         vec2 p = vWorld.xz;
         float t = uTime;
@@ -187,19 +191,28 @@ void main()
         float spec = pow(max(dot(wn, h), 0.0), 120.0) * Shadow(wn);
         vec3 c = mix(base.rgb * (uAmbient + uSunColor * 0.5), uSkyColor, fresnel * 0.7) + uSunColor * spec;
         oColor = vec4(Fog(c, dist), mix(base.a, 1.0, fresnel));
-        return;
     }
-
-    vec4 albedo = uMode == 3 ? TerrainAlbedo(n) : vColor * uColor * texture(uTexture, vUv * uTextureScale);
+#else
+#if MODE == 3
+    vec4 albedo = TerrainAlbedo(n);
+    const float specular = 0.0;
+#else
+    vec4 albedo = vColor * uColor * texture(uTexture, vUv * uTextureScale);
+    const float specular = 0.18;
+#endif
     float sunDot = max(dot(n, uToSun), 0.0);
     float shadow = sunDot > 0.0 ? Shadow(n) : 0.0;
     // Sky light from above, a little bounce from below.
     vec3 ambient = uAmbient * mix(0.65, 1.1, n.y * 0.5 + 0.5);
     vec3 h = normalize(uToSun + v);
-    float spec = uMode == 3 ? 0.0 : pow(max(dot(n, h), 0.0), 48.0) * 0.18 * shadow;
-    vec3 light = ambient + uSunColor * sunDot * shadow + LocalLights(n);
+    float spec = pow(max(dot(n, h), 0.0), 48.0) * specular * shadow;
+    vec3 light = ambient + uSunColor * sunDot * shadow;
+#if LIGHTS > 0
+    light += LocalLights(n);
+#endif
     vec3 c = albedo.rgb * light + uSunColor * spec + uEmissive;
     oColor = vec4(Fog(c, dist), albedo.a);
+#endif
 }
 )";
 
@@ -210,9 +223,9 @@ uniform mat4 uViewProjection;
 void main() { gl_Position = uViewProjection * aModel * vec4(aPosition, 1.0); }
 )";
 
+// Depth only: no colour is written, so the rasteriser has nothing to shade.
 const char* DepthFragment = R"(
-layout(location = 0) out vec4 oColor;
-void main() { oColor = vec4(1.0); }
+void main() {}
 )";
 
 // One triangle that covers the screen; the view ray is rebuilt per pixel.
@@ -342,7 +355,20 @@ Renderer::~Renderer()
 
 bool Renderer::Init(std::string* error)
 {
-    if (!world_.Build(WorldVertex, WorldFragment, error) || !depth_.Build(DepthVertex, DepthFragment, error) ||
+    for (int mode = 0; mode < ShadingModes; ++mode)
+        for (int lit = 0; lit < 2; ++lit) {
+            ShaderProgram& p = programs_[static_cast<size_t>(mode * 2 + lit)];
+            const std::string defines = "#define MODE " + std::to_string(mode) + "\n#define LIGHTS " +
+                                        std::to_string(lit ? MaxLights : 0) + "\n";
+            if (!p.Build(WorldVertex, defines + WorldFragment, error))
+                return false;
+            p.Use();
+            glUniform1i(p.Uniform("uTexture"), 0);
+            glUniform1i(p.Uniform("uShadowMap"), 1);
+            for (int i = 0; i < 4; ++i)
+                glUniform1i(p.Uniform(("uLayer" + std::to_string(i)).c_str()), 2 + i);
+        }
+    if (!depth_.Build(DepthVertex, DepthFragment, error) ||
         !sky_.Build(SkyVertex, SkyFragment, error) || !particles_.Build(ParticleVertex, ParticleFragment, error))
         return false;
     glGenVertexArrays(1, &emptyVao_);
@@ -383,39 +409,84 @@ bool Renderer::Init(std::string* error)
         return false;
     }
 
-    world_.Use();
-    glUniform1i(world_.Uniform("uTexture"), 0);
-    glUniform1i(world_.Uniform("uShadowMap"), 1);
-    glUniform1i(world_.Uniform("uLayer0"), 2);
-    glUniform1i(world_.Uniform("uLayer1"), 3);
-    glUniform1i(world_.Uniform("uLayer2"), 4);
-    glUniform1i(world_.Uniform("uLayer3"), 5);
     glUseProgram(0);
     return true;
+}
+
+std::vector<std::shared_ptr<const engine::Mesh>> Renderer::SplitTerrain(const engine::Mesh& whole, int resolution)
+{
+    // The whole surface is built once (so normals are right across chunk
+    // edges) and its vertex grid is then cut into squares that share their
+    // border vertices.
+    std::vector<std::shared_ptr<const engine::Mesh>> chunks;
+    const int cells = resolution - 1;
+    if (static_cast<int>(whole.VertexCount()) != resolution * resolution)
+        return {std::make_shared<engine::Mesh>(whole.Positions(), whole.Normals(), whole.Colors(), whole.Uvs(), whole.Indices())};
+    for (int cz = 0; cz < cells; cz += TerrainChunkCells)
+        for (int cx = 0; cx < cells; cx += TerrainChunkCells) {
+            const int nx = std::min(TerrainChunkCells, cells - cx), nz = std::min(TerrainChunkCells, cells - cz);
+            std::vector<Vec3> pos, nrm;
+            std::vector<Vec4> col;
+            std::vector<Vec2> uv;
+            std::vector<uint32_t> idx;
+            for (int z = 0; z <= nz; ++z)
+                for (int x = 0; x <= nx; ++x) {
+                    const size_t v = static_cast<size_t>(cz + z) * resolution + (cx + x);
+                    pos.push_back(whole.Positions()[v]);
+                    nrm.push_back(whole.Normals()[v]);
+                    col.push_back(whole.Colors()[v]);
+                    uv.push_back(whole.Uvs()[v]);
+                }
+            // Same winding as the whole mesh: copy the orientation of its first triangle.
+            const auto& wi = whole.Indices();
+            const bool flipped = wi.size() >= 3 && wi[1] == static_cast<uint32_t>(resolution) + 1;
+            const uint32_t row = static_cast<uint32_t>(nx + 1);
+            for (uint32_t z = 0; z < static_cast<uint32_t>(nz); ++z)
+                for (uint32_t x = 0; x < static_cast<uint32_t>(nx); ++x) {
+                    const uint32_t a = z * row + x, b = a + 1, c = a + row + 1, d = a + row;
+                    if (flipped)
+                        idx.insert(idx.end(), {a, c, b, a, d, c});
+                    else
+                        idx.insert(idx.end(), {a, b, c, a, c, d});
+                }
+            // Keep each triangle facing up, whatever the source's order was.
+            for (size_t i = 0; i + 2 < idx.size(); i += 3) {
+                const Vec3 n = glm::cross(pos[idx[i + 1]] - pos[idx[i]], pos[idx[i + 2]] - pos[idx[i]]);
+                if (glm::dot(n, nrm[idx[i]]) < 0.0f)
+                    std::swap(idx[i + 1], idx[i + 2]);
+            }
+            chunks.push_back(std::make_shared<engine::Mesh>(std::move(pos), std::move(nrm), std::move(col), std::move(uv), std::move(idx)));
+        }
+    return chunks;
 }
 
 void Renderer::AddTerrain(const engine::Terrain& terrain, const Mat4& world)
 {
     TerrainEntry& e = terrains_[&terrain];
-    if (e.Life.lock() != terrain.Life() || e.Version != terrain.Version() || !e.Mesh) {
+    if (e.Life.lock() != terrain.Life() || e.Version != terrain.Version() || e.Chunks.empty()) {
         e.Life = terrain.Life();
         e.Version = terrain.Version();
-        e.Mesh = terrain.BuildMesh();
+        e.Chunks = SplitTerrain(*terrain.BuildMesh(), terrain.Resolution());
         auto [lo, hi] = std::minmax_element(terrain.Heights().begin(), terrain.Heights().end());
         e.HeightRange = {*lo, *hi};
     }
-    if (e.Mesh->TriangleCount() == 0)
-        return;
-    Item it;
-    it.Mesh = &meshes_.Get(e.Mesh);
-    it.Terrain = &terrain;
-    it.Mode = Shading::Terrain;
-    it.World = world;
-    const engine::Bounds& b = e.Mesh->GetBounds();
-    it.Centre = Vec3(world * Vec4(b.Center(), 1.0f));
-    it.Radius = glm::length(b.Size()) * 0.5f * MaxScale(world);
-    it.Triangles = static_cast<GLsizei>(e.Mesh->TriangleCount());
-    items_.push_back(it);
+    for (const auto& chunk : e.Chunks) {
+        if (chunk->TriangleCount() == 0)
+            continue;
+        Item it;
+        it.Mesh = &meshes_.Get(chunk);
+        it.Terrain = &terrain;
+        it.Mode = Shading::Terrain;
+        it.World = world;
+        // The ground receives shadows but casts none: hills rarely shade
+        // the road, and the whole surface in the shadow map costs too much.
+        it.IsCastingShadows = false;
+        const engine::Bounds& b = chunk->GetBounds();
+        it.Centre = Vec3(world * Vec4(b.Center(), 1.0f));
+        it.Radius = glm::length(b.Size()) * 0.5f * MaxScale(world);
+        it.Triangles = static_cast<GLsizei>(chunk->TriangleCount());
+        items_.push_back(it);
+    }
 }
 
 void Renderer::Collect(engine::SceneObject& o, const Mat4& parentWorld, const engine::Camera& camera)
@@ -491,8 +562,18 @@ void Renderer::BuildBatches(const std::vector<const Item*>& items, std::vector<B
         b.First = items[i];
         b.FirstInstance = static_cast<int>(instances_.size());
         b.Count = static_cast<int>(j - i);
-        for (size_t k = i; k < j; ++k)
+        b.Distance = items[i]->Distance;
+        for (size_t k = i; k < j; ++k) {
             instances_.push_back(items[k]->World);
+            b.Distance = std::min(b.Distance, items[k]->Distance);
+            // Only lights whose reach touches an instance are shaded for the batch.
+            for (size_t l = 0; l < lights_.size(); ++l) {
+                const float reach = items[k]->Radius + lights_[l].Position.w;
+                const Vec3 d = items[k]->Centre - Vec3(lights_[l].Position);
+                if (glm::dot(d, d) < reach * reach)
+                    b.Lights |= 1u << l;
+            }
+        }
         out.push_back(b);
         i = j;
     }
@@ -513,7 +594,7 @@ void Renderer::DrawBatch(const Batch& b, GLsizei& calls)
 
 void Renderer::SetMaterial(const Item& item)
 {
-    glUniform1i(world_.Uniform("uMode"), static_cast<int>(item.Mode));
+    ShaderProgram& world_ = programs_[static_cast<size_t>(currentProgram_)];
     if (item.Terrain) {
         const auto& layers = item.Terrain->Layers;
         const int count = static_cast<int>(std::min<size_t>(layers.size(), 4));
@@ -553,19 +634,84 @@ void Renderer::SetMaterial(const Item& item)
     glBindTexture(GL_TEXTURE_2D, textures_.Get(tex));
 }
 
-void Renderer::DrawSky(const engine::Sky& sky, const Mat4& inverseViewProjection, const Vec3& eye)
+bool Renderer::UseProgram(Shading mode, bool withLights)
+{
+    const int index = static_cast<int>(mode) * 2 + (withLights ? 1 : 0);
+    if (index == currentProgram_)
+        return false;
+    currentProgram_ = index;
+    hasLightMask_ = false;
+    ShaderProgram& p = programs_[static_cast<size_t>(index)];
+    p.Use();
+    if (programFrame_[static_cast<size_t>(index)] == frames_)
+        return true;
+    // Each program keeps its own uniforms: the frame's go in at its first use in the frame.
+    programFrame_[static_cast<size_t>(index)] = frames_;
+    const FrameUniforms& f = frame_;
+    glUniformMatrix4fv(p.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(f.ViewProjection));
+    glUniformMatrix4fv(p.Uniform("uLightViewProjection"), 1, GL_FALSE, glm::value_ptr(lightViewProjection_));
+    glUniform3fv(p.Uniform("uToSun"), 1, glm::value_ptr(f.ToSun));
+    glUniform3fv(p.Uniform("uSunColor"), 1, glm::value_ptr(f.SunColor));
+    glUniform3fv(p.Uniform("uAmbient"), 1, glm::value_ptr(f.Ambient));
+    glUniform3fv(p.Uniform("uSkyColor"), 1, glm::value_ptr(f.SkyColor));
+    glUniform1i(p.Uniform("uHasShadows"), hasShadows_ ? 1 : 0);
+    glUniform1f(p.Uniform("uShadowTexel"), 1.0f / static_cast<float>(ShadowMapSize));
+    glUniform3fv(p.Uniform("uEye"), 1, glm::value_ptr(f.Eye));
+    glUniform3fv(p.Uniform("uFogColor"), 1, glm::value_ptr(f.FogColor));
+    glUniform1f(p.Uniform("uFogDensity"), f.FogDensity);
+    glUniform2fv(p.Uniform("uFarFade"), 1, glm::value_ptr(f.FarFade));
+    glUniform1f(p.Uniform("uTime"), f.Time);
+    return true;
+}
+
+void Renderer::SetLights(uint32_t mask)
+{
+    if (mask == lightMask_ && hasLightMask_)
+        return;
+    lightMask_ = mask;
+    hasLightMask_ = true;
+    Vec4 lp[MaxLights], ld[MaxLights], lc[MaxLights];
+    int n = 0;
+    // The bits are in order of distance from the camera: the nearest lights win.
+    for (size_t l = 0; l < lights_.size() && n < MaxLights; ++l)
+        if (mask & (1u << l)) {
+            lp[n] = lights_[l].Position;
+            ld[n] = lights_[l].Direction;
+            lc[n] = lights_[l].Color;
+            ++n;
+        }
+    stats_.Lights = std::max(stats_.Lights, n);
+    ShaderProgram& world_ = programs_[static_cast<size_t>(currentProgram_)];
+    glUniform1i(world_.Uniform("uLightCount"), n);
+    if (n > 0) {
+        glUniform4fv(world_.Uniform("uLightPosition[0]"), n, glm::value_ptr(lp[0]));
+        glUniform4fv(world_.Uniform("uLightDirection[0]"), n, glm::value_ptr(ld[0]));
+        glUniform4fv(world_.Uniform("uLightColor[0]"), n, glm::value_ptr(lc[0]));
+    }
+}
+
+void Renderer::DrawSky(const engine::Sky& sky, const Mat4& inverseViewProjection, const Vec3& eye, const Vec3& toSun,
+                       const Vec3& sunColor, const Vec3& fogColor, float fogAmount)
 {
     sky_.Use();
     glUniformMatrix4fv(sky_.Uniform("uInverseViewProjection"), 1, GL_FALSE, glm::value_ptr(inverseViewProjection));
     glUniform3fv(sky_.Uniform("uEye"), 1, glm::value_ptr(eye));
+    glUniform3fv(sky_.Uniform("uTop"), 1, glm::value_ptr(Rgb(sky.TopColor)));
+    glUniform3fv(sky_.Uniform("uHorizon"), 1, glm::value_ptr(Rgb(sky.HorizonColor)));
+    glUniform3fv(sky_.Uniform("uGround"), 1, glm::value_ptr(Rgb(sky.GroundColor)));
+    glUniform3fv(sky_.Uniform("uToSun"), 1, glm::value_ptr(toSun));
+    glUniform3fv(sky_.Uniform("uSunColor"), 1, glm::value_ptr(sunColor));
+    glUniform3fv(sky_.Uniform("uFogColor"), 1, glm::value_ptr(fogColor));
+    glUniform1f(sky_.Uniform("uFogAmount"), fogAmount);
     glBindVertexArray(emptyVao_);
-    glDisable(GL_DEPTH_TEST);
+    const GLboolean cull = glIsEnabled(GL_CULL_FACE);
+    glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glDepthMask(GL_TRUE);
-    glEnable(GL_DEPTH_TEST);
+    if (cull)
+        glEnable(GL_CULL_FACE);
     ++stats_.DrawCalls;
-    (void)sky;
 }
 
 void Renderer::RenderShadows(const Vec3& toSun, const Vec3& eye, const Vec3& forward, float distance)
@@ -668,6 +814,7 @@ void Renderer::Render(engine::Runtime& rt, int width, int height)
     emitters_.clear();
     hasSunLight_ = false;
     hasShadows_ = false;
+    hasLightMask_ = false;
     if (++frames_ % 300 == 0) {
         meshes_.Collect();
         textures_.Collect();
@@ -719,11 +866,12 @@ void Renderer::Render(engine::Runtime& rt, int width, int height)
     // Culling.
     frustum_ = FrustumPlanes(viewProjection);
     std::vector<const Item*> opaque, transparent;
-    for (const Item& it : items_) {
+    for (Item& it : items_) {
         if (!SphereVisible(frustum_, it.Centre, it.Radius)) {
             ++stats_.Culled;
             continue;
         }
+        it.Distance = std::max(0.0f, glm::length(it.Centre - eye) - it.Radius);
         (it.IsTransparent ? transparent : opaque).push_back(&it);
     }
     stats_.Objects = static_cast<int>(opaque.size() + transparent.size());
@@ -740,12 +888,20 @@ void Renderer::Render(engine::Runtime& rt, int width, int height)
         return glm::dot(a->Centre - eye, a->Centre - eye) > glm::dot(b->Centre - eye, b->Centre - eye);
     });
     std::sort(lights_.begin(), lights_.end(), [](const SpotLight& a, const SpotLight& b) { return a.Distance < b.Distance; });
-    if (lights_.size() > MaxLights)
-        lights_.resize(MaxLights);
-    stats_.Lights = static_cast<int>(lights_.size());
+    if (lights_.size() > MaxSceneLights)
+        lights_.resize(MaxSceneLights);
 
     std::vector<Batch> batches;
     BuildBatches(opaque, batches);
+    // Near batches first so the depth test throws away hidden pixels before
+    // they are shaded (a software rasteriser lives on that); the ground,
+    // which is behind nearly everything, after the rest.
+    std::stable_sort(batches.begin(), batches.end(), [](const Batch& a, const Batch& b) {
+        const bool ta = a.First->Terrain != nullptr, tb = b.First->Terrain != nullptr;
+        if (ta != tb)
+            return tb;
+        return a.Distance < b.Distance;
+    });
     const size_t opaqueBatches = batches.size();
     BuildBatches(transparent, batches);
 
@@ -761,40 +917,18 @@ void Renderer::Render(engine::Runtime& rt, int width, int height)
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
     glViewport(0, 0, width, height);
 
-    sky_.Use();
-    glUniform3fv(sky_.Uniform("uTop"), 1, glm::value_ptr(Rgb(sky.TopColor)));
-    glUniform3fv(sky_.Uniform("uHorizon"), 1, glm::value_ptr(Rgb(sky.HorizonColor)));
-    glUniform3fv(sky_.Uniform("uGround"), 1, glm::value_ptr(Rgb(sky.GroundColor)));
-    glUniform3fv(sky_.Uniform("uToSun"), 1, glm::value_ptr(toSun));
-    glUniform3fv(sky_.Uniform("uSunColor"), 1, glm::value_ptr(sunColor));
-    glUniform3fv(sky_.Uniform("uFogColor"), 1, glm::value_ptr(fogColor));
-    glUniform1f(sky_.Uniform("uFogAmount"), fogDensity > 0.0f ? std::min(1.0f, 0.5f + fogDensity * 50.0f) : 0.0f);
-    DrawSky(sky, glm::inverse(viewProjection), eye);
 
-    world_.Use();
-    glUniformMatrix4fv(world_.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
-    glUniformMatrix4fv(world_.Uniform("uLightViewProjection"), 1, GL_FALSE, glm::value_ptr(lightViewProjection_));
-    glUniform3fv(world_.Uniform("uToSun"), 1, glm::value_ptr(toSun));
-    glUniform3fv(world_.Uniform("uSunColor"), 1, glm::value_ptr(sunColor));
-    glUniform3fv(world_.Uniform("uAmbient"), 1, glm::value_ptr(Rgb(ambient)));
-    glUniform3fv(world_.Uniform("uSkyColor"), 1, glm::value_ptr(glm::mix(Rgb(sky.HorizonColor), Rgb(sky.TopColor), 0.4f)));
-    glUniform1i(world_.Uniform("uHasShadows"), hasShadows_ ? 1 : 0);
-    glUniform1f(world_.Uniform("uShadowTexel"), 1.0f / static_cast<float>(ShadowMapSize));
-    glUniform3fv(world_.Uniform("uEye"), 1, glm::value_ptr(eye));
-    glUniform3fv(world_.Uniform("uFogColor"), 1, glm::value_ptr(fogColor));
-    glUniform1f(world_.Uniform("uFogDensity"), fogDensity);
-    glUniform2fv(world_.Uniform("uFarFade"), 1, glm::value_ptr(farFade));
-    glUniform1f(world_.Uniform("uTime"), static_cast<float>(std::fmod(rt.Clock().RealTime(), 3600.0)));
-    Vec4 lp[MaxLights], ld[MaxLights], lc[MaxLights];
-    for (size_t i = 0; i < lights_.size(); ++i) {
-        lp[i] = lights_[i].Position;
-        ld[i] = lights_[i].Direction;
-        lc[i] = lights_[i].Color;
-    }
-    glUniform1i(world_.Uniform("uLightCount"), static_cast<int>(lights_.size()));
-    glUniform4fv(world_.Uniform("uLightPosition[0]"), MaxLights, glm::value_ptr(lp[0]));
-    glUniform4fv(world_.Uniform("uLightDirection[0]"), MaxLights, glm::value_ptr(ld[0]));
-    glUniform4fv(world_.Uniform("uLightColor[0]"), MaxLights, glm::value_ptr(lc[0]));
+    frame_.ViewProjection = viewProjection;
+    frame_.ToSun = toSun;
+    frame_.SunColor = sunColor;
+    frame_.Ambient = Rgb(ambient);
+    frame_.SkyColor = glm::mix(Rgb(sky.HorizonColor), Rgb(sky.TopColor), 0.4f);
+    frame_.Eye = eye;
+    frame_.FogColor = fogColor;
+    frame_.FogDensity = fogDensity;
+    frame_.FarFade = farFade;
+    frame_.Time = static_cast<float>(std::fmod(rt.Clock().RealTime(), 3600.0));
+    currentProgram_ = -1;
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
     glActiveTexture(GL_TEXTURE0);
@@ -804,23 +938,36 @@ void Renderer::Render(engine::Runtime& rt, int width, int height)
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
+    // The sky goes after the opaque world, at the far plane, so it only
+    // shades the pixels nothing else covered.
+    const float fogAmount = fogDensity > 0.0f ? std::min(1.0f, 0.5f + fogDensity * 50.0f) : 0.0f;
+    auto drawSky = [&] {
+        DrawSky(sky, glm::inverse(viewProjection), eye, toSun, sunColor, fogColor, fogAmount);
+        currentProgram_ = -1;
+    };
     GLsizei calls = 0;
     const Item* current = nullptr;
     for (size_t i = 0; i < batches.size(); ++i) {
         const Batch& b = batches[i];
         if (i == opaqueBatches) {
+            drawSky();
             glEnable(GL_BLEND);
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
             glDepthMask(GL_FALSE);
             // Water and glass are seen from both sides.
             glDisable(GL_CULL_FACE);
         }
-        if (!current || current->Material != b.First->Material || current->Terrain != b.First->Terrain ||
-            current->Mode != b.First->Mode)
+        const bool withLights = b.Lights != 0 && (b.First->Mode == Shading::Lit || b.First->Mode == Shading::Terrain);
+        const bool switched = UseProgram(b.First->Mode, withLights);
+        if (switched || !current || current->Material != b.First->Material || current->Terrain != b.First->Terrain)
             SetMaterial(*b.First);
         current = b.First;
+        if (withLights)
+            SetLights(b.Lights);
         DrawBatch(b, calls);
     }
+    if (batches.size() == opaqueBatches)
+        drawSky();
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     stats_.DrawCalls += calls;

@@ -6,6 +6,7 @@
 #include "frontend/ShaderProgram.h"
 #include "frontend/TextureCache.h"
 
+#include <array>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -35,8 +36,13 @@ namespace frontend {
 // GL's right-handed winding: front faces are clockwise on screen.
 class Renderer {
 public:
+    // Spot and point lights the shader adds per object, and how many of the
+    // scene's lights (nearest the camera first) are considered at all.
     static constexpr int MaxLights = 4;
+    static constexpr int MaxSceneLights = 32;
     static constexpr int ShadowMapSize = 2048;
+    // Terrain cells per chunk side.
+    static constexpr int TerrainChunkCells = 32;
 
     Renderer();
     ~Renderer();
@@ -61,17 +67,21 @@ private:
         engine::Mat4 World{1.0f};
         engine::Vec3 Centre{0.0f};
         float Radius = 0.0f;
+        float Distance = 0.0f;   // from the camera, for front-to-back order
         GLsizei Triangles = 0;
     };
     struct Batch {
         const Item* First = nullptr;
         int FirstInstance = 0;
         int Count = 0;
+        float Distance = 0.0f;   // of its nearest instance
+        uint32_t Lights = 0;     // bit i: scene light i reaches one of the instances
     };
     struct TerrainEntry {
         std::weak_ptr<engine::LifeToken> Life;
         int Version = -1;
-        std::shared_ptr<const engine::Mesh> Mesh;
+        // The surface cut into square chunks, so the parts behind the camera are culled.
+        std::vector<std::shared_ptr<const engine::Mesh>> Chunks;
         engine::Vec2 HeightRange{0.0f, 1.0f};
     };
     struct SpotLight {
@@ -83,14 +93,36 @@ private:
 
     void Collect(engine::SceneObject& object, const engine::Mat4& parentWorld, const engine::Camera& camera);
     void AddTerrain(const engine::Terrain& terrain, const engine::Mat4& world);
+    static std::vector<std::shared_ptr<const engine::Mesh>> SplitTerrain(const engine::Mesh& whole, int resolution);
     void BuildBatches(const std::vector<const Item*>& items, std::vector<Batch>& out);
     void DrawBatch(const Batch& batch, GLsizei& calls);
     void SetMaterial(const Item& item);
-    void DrawSky(const engine::Sky& sky, const engine::Mat4& inverseViewProjection, const engine::Vec3& eye);
+    void SetLights(uint32_t mask);
+    void DrawSky(const engine::Sky& sky, const engine::Mat4& inverseViewProjection, const engine::Vec3& eye,
+                 const engine::Vec3& toSun, const engine::Vec3& sunColor, const engine::Vec3& fogColor, float fogAmount);
     void RenderShadows(const engine::Vec3& toSun, const engine::Vec3& eye, const engine::Vec3& forward, float distance);
     void DrawParticles(const engine::Mat4& view, const engine::Mat4& viewProjection);
 
-    ShaderProgram world_;
+    static constexpr int ShadingModes = 4;
+    struct FrameUniforms {
+        engine::Mat4 ViewProjection{1.0f};
+        engine::Vec3 ToSun{0.0f, 1.0f, 0.0f};
+        engine::Vec3 SunColor{1.0f};
+        engine::Vec3 Ambient{0.5f};
+        engine::Vec3 SkyColor{0.7f};
+        engine::Vec3 Eye{0.0f};
+        engine::Vec3 FogColor{0.7f};
+        float FogDensity = 0.0f;
+        engine::Vec2 FarFade{500.0f, 1000.0f};
+        float Time = 0.0f;
+    };
+    // Makes the program for a shading mode current; true if it changed.
+    bool UseProgram(Shading mode, bool withLights);
+
+    std::array<ShaderProgram, ShadingModes * 2> programs_;
+    std::array<int64_t, ShadingModes * 2> programFrame_{};
+    int currentProgram_ = -1;
+    FrameUniforms frame_;
     ShaderProgram depth_;
     ShaderProgram sky_;
     ShaderProgram particles_;
@@ -111,6 +143,8 @@ private:
     std::unordered_map<const engine::Terrain*, TerrainEntry> terrains_;
     std::vector<engine::Vec4> frustum_;
     std::vector<const engine::ParticleEmitter*> emitters_;
+    uint32_t lightMask_ = 0;
+    bool hasLightMask_ = false;
     bool hasSunLight_ = false;
     engine::Vec3 sunLightDirection_{0.0f, -1.0f, 0.0f};
     engine::Vec4 sunLightColor_{1.0f};
