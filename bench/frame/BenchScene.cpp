@@ -1,6 +1,6 @@
-#include "BenchScene.h"
+#include "bench/frame/BenchScene.h"
 
-#include "CameraDolly.h"
+#include "bench/frame/CameraDolly.h"
 #include "engine/Runtime.h"
 #include "engine/anim/ParticleEmitter.h"
 #include "engine/render/Camera.h"

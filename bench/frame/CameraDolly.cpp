@@ -1,4 +1,4 @@
-#include "CameraDolly.h"
+#include "bench/frame/CameraDolly.h"
 
 #include "engine/Runtime.h"
 

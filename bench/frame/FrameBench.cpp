@@ -1,7 +1,7 @@
 // Renders the benchmark town for a number of frames and prints the figures:
 //   frame_bench [frames] [width] [height]
 // Runs on SDL's offscreen driver unless SDL_VIDEODRIVER says otherwise.
-#include "BenchScene.h"
+#include "bench/frame/BenchScene.h"
 #include "engine/Runtime.h"
 #include "frontend/GameWindow.h"
 
