@@ -13,8 +13,13 @@ namespace frontend {
 namespace {
 
 // Keys and pad buttons hold interface buttons with pointer ids no finger uses.
-int KeyPointer(SDL_Scancode s) { return -10000 - static_cast<int>(s); }
-int PadPointer(int32_t pad, int button) { return -20000 - pad * 64 - button; }
+// Keyed by the key code the bindings use (a scan code may be unknown for some keys).
+int KeyPointer(SDL_Keycode k)
+{
+    const int low = static_cast<int>(k & 0x1FFFFF);
+    return -(1 << 24) - low - ((k & SDLK_SCANCODE_MASK) ? (1 << 21) : 0);
+}
+int PadPointer(int32_t pad, int button) { return -(1 << 26) - pad * 64 - button; }
 
 float DeadZone(float v, float zone)
 {
@@ -138,7 +143,7 @@ void InputRouter::HandleEvent(const SDL_Event& e)
         if (e.key.repeat)
             break;
         const bool down = e.type == SDL_KEYDOWN;
-        const int pointer = KeyPointer(e.key.keysym.scancode);
+        const int pointer = KeyPointer(e.key.keysym.sym);
         if (auto d = bindings_.DrivingForKey(e.key.keysym.sym)) {
             SetDrivingHeld(*d, pointer, down);
         } else if (const auto* b = bindings_.ForKey(e.key.keysym.sym)) {

@@ -1,0 +1,126 @@
+#include "frontend/LoopVoice.h"
+#include "frontend/MixerAudioBackend.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+engine::AudioClipPtr Tone(const std::string& name, int rate = 22050, double seconds = 0.5)
+{
+    auto c = std::make_shared<engine::AudioClip>();
+    c->Name = name;
+    c->SampleRate = rate;
+    c->LengthSeconds = seconds;
+    c->Samples.resize(static_cast<size_t>(rate * seconds));
+    for (size_t i = 0; i < c->Samples.size(); ++i)
+        c->Samples[i] = static_cast<int16_t>(8000.0 * std::sin(static_cast<double>(i) * 0.05));
+    return c;
+}
+
+TEST(LoopVoice, ReadsTheClipFasterAtHigherPitchAndWraps)
+{
+    std::vector<int16_t> ramp(100);
+    for (int i = 0; i < 100; ++i)
+        ramp[static_cast<size_t>(i)] = static_cast<int16_t>(i * 100);
+    frontend::LoopVoice voice(ramp, 22050, 44100, 2);
+    std::vector<int16_t> out(100);
+    voice.Fill(out.data(), 10);
+    // Half a clip sample per output frame at pitch 1 (22050 into 44100), both channels alike.
+    EXPECT_DOUBLE_EQ(voice.Position(), 5.0);
+    EXPECT_EQ(out[2], 50);
+    EXPECT_EQ(out[3], 50);
+    voice.SetPitch(2.0f);
+    voice.Fill(out.data(), 10);
+    EXPECT_DOUBLE_EQ(voice.Position(), 15.0);
+    voice.SetPitch(4.0f);
+    voice.Fill(out.data(), 50);
+    EXPECT_DOUBLE_EQ(voice.Position(), 15.0);   // 100 samples on: once round the loop
+    voice.SetPitch(std::nanf(""));
+    EXPECT_FLOAT_EQ(voice.Pitch(), 1.0f);
+}
+
+TEST(MixerAudioBackend, ConvertsMonoToTheDeviceRateAndChannels)
+{
+    const std::vector<int16_t> mono = {0, 1000, 2000};
+    const auto out = frontend::MixerAudioBackend::Convert(mono, 22050, 44100, 2);
+    ASSERT_EQ(out.size(), 10u);   // five frames of two channels
+    EXPECT_EQ(out[2], 500);
+    EXPECT_EQ(out[3], 500);
+    EXPECT_EQ(out[8], 2000);
+    EXPECT_TRUE(frontend::MixerAudioBackend::Convert({}, 22050, 44100, 2).empty());
+}
+
+class MixerAudioBackendTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(audio.Open()) << (log.empty() ? "" : log.front()); }
+    std::vector<std::string> log;
+    frontend::MixerAudioBackend audio{[this](const std::string& l) { log.push_back(l); }};
+};
+
+TEST_F(MixerAudioBackendTest, LoopsKeepTheirChannelPitchAndVolume)
+{
+    auto engineClip = Tone("engine");
+    audio.PlaySource(1, engineClip, 0.5f, 1.2f, true);
+    audio.PlaySource(2, Tone("music"), 1.0f, 1.0f, true);
+    const int ch = audio.ChannelOf(1);
+    ASSERT_GE(ch, 0);
+    EXPECT_LT(ch, frontend::MixerAudioBackend::LoopChannels);
+    EXPECT_NE(audio.ChannelOf(2), ch);
+    EXPECT_TRUE(audio.IsChannelPlaying(ch));
+    EXPECT_FLOAT_EQ(audio.SourcePitch(1), 1.2f);
+    audio.SetSourcePitch(1, 1.8f);
+    EXPECT_FLOAT_EQ(audio.SourcePitch(1), 1.8f);
+
+    // Channel volume is the source's times the master.
+    EXPECT_EQ(audio.ChannelVolume(ch), 64);
+    audio.SetMasterVolume(0.5f);
+    EXPECT_EQ(audio.ChannelVolume(ch), 32);
+    EXPECT_EQ(audio.ChannelVolume(audio.ChannelOf(2)), 64);
+    audio.SetSourceVolume(1, 1.0f);
+    EXPECT_EQ(audio.ChannelVolume(ch), 64);
+
+    audio.StopSource(1);
+    EXPECT_FALSE(audio.IsChannelPlaying(ch));
+    EXPECT_EQ(audio.ChannelOf(1), -1);
+    // Playing again after a stop finds a free looping channel.
+    audio.PlaySource(1, engineClip, 1.0f, 1.0f, true);
+    EXPECT_GE(audio.ChannelOf(1), 0);
+}
+
+TEST_F(MixerAudioBackendTest, OneShotsOverlapAndShareOneConvertedClip)
+{
+    auto click = Tone("click", 44100, 1.0);
+    for (int i = 0; i < 3; ++i)
+        audio.PlayOneShot(5, click, 1.0f);
+    int playing = 0;
+    for (int ch = frontend::MixerAudioBackend::LoopChannels; ch < frontend::MixerAudioBackend::ChannelCount; ++ch)
+        playing += audio.IsChannelPlaying(ch);
+    EXPECT_EQ(playing, 3);
+    EXPECT_EQ(audio.CachedClips(), 1u);
+    // More one-shots than channels: the oldest give way, nothing fails.
+    for (int i = 0; i < 40; ++i)
+        audio.PlayOneShot(5, click, 1.0f);
+    EXPECT_TRUE(log.empty());
+}
+
+TEST(MixerAudioBackendNoDevice, StaysSilentAndSaysSoOnce)
+{
+    SDL_setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    std::vector<std::string> log;
+    frontend::MixerAudioBackend audio([&](const std::string& l) { log.push_back(l); });
+    EXPECT_FALSE(audio.Open());
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+    audio.PlaySource(1, Tone("engine"), 1.0f, 1.0f, true);
+    audio.PlayOneShot(2, Tone("click"), 1.0f);
+    audio.SetMasterVolume(0.2f);
+    EXPECT_EQ(audio.ChannelOf(1), -1);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find("silent"), std::string::npos);
+}
+
+} // namespace
