@@ -4,6 +4,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "frontend/InputRouter.h"
+#include "frontend/VehicleInputSink.h"
+#include "vehicle/ui/MobileDrivingControls.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -183,6 +185,26 @@ TEST_F(InputRouterTest, DrivingKeysEaseInAndOutAndReachTheSink)
     EXPECT_FLOAT_EQ(delivered.Gas, 0.0f);
     EXPECT_FLOAT_EQ(delivered.Steer, 0.0f);
     EXPECT_FALSE(delivered.IsHandbrake);
+}
+
+} // namespace
+
+namespace {
+
+TEST(VehicleInputSink, HandsTheAxesToTheActiveDrivingControls)
+{
+    engine::Runtime rt;
+    frontend::DrivingAxes axes;
+    axes.Gas = 0.7f;
+    axes.Steer = -0.25f;
+    axes.IsHandbrake = true;
+    frontend::VehicleInputSink::Deliver(rt, axes);   // no controls in the scene: nothing to do
+    auto& controls = rt.CreateObject("DrivingControls").AddComponent<vehicle::MobileDrivingControls>();
+    frontend::VehicleInputSink::Deliver(rt, axes);
+    EXPECT_FLOAT_EQ(controls.ExternalInput().Gas, 0.7f);
+    EXPECT_FLOAT_EQ(controls.ExternalInput().Brake, 0.0f);
+    EXPECT_FLOAT_EQ(controls.ExternalInput().Steer, -0.25f);
+    EXPECT_TRUE(controls.ExternalInput().Handbrake);
 }
 
 } // namespace
