@@ -104,7 +104,7 @@ long long BenchScene::Build(engine::Runtime& rt)
     auto& town = rt.CreateObject("Town");
     for (int i = -4; i <= 4; ++i)
         for (int j = -4; j <= 4; ++j) {
-            if (i * i + j * j > 20)
+            if (i * i + j * j > 13)
                 continue;
             auto& b = rt.CreateObject("Building", &town);
             const float h = 8.0f + static_cast<float>((i * 7 + j * 13 + 100) % 5) * 5.0f;
@@ -125,7 +125,9 @@ long long BenchScene::Build(engine::Runtime& rt)
     auto& forest = rt.CreateObject("Forest");
     for (int i = 0; i < 320; ++i) {
         const float a = static_cast<float>(i) * 2.39996f;
-        const float r = 82.0f + static_cast<float>(i % 9) * 3.0f;
+        const float r = 82.0f + static_cast<float>(i % 9) * 4.0f;
+        if (std::abs(std::sin(a) * r - 95.0f) < 48.0f && std::abs(std::cos(a) * r) < 48.0f)
+            continue;   // not in the lake
         auto& t = rt.CreateObject("Tree", &forest);
         const float x = std::cos(a) * r, z = std::sin(a) * r;
         t.GetTransform().LocalPosition = {x, Hill(x, z), z};
@@ -168,7 +170,7 @@ long long BenchScene::Build(engine::Runtime& rt)
     lake.AddPlane({90.0f, 90.0f}, 64, 64);
     auto lakeMesh = lake.Build();
     auto& water = rt.CreateObject("Lake");
-    water.GetTransform().LocalPosition = {150.0f, 1.0f, 0.0f};
+    water.GetTransform().LocalPosition = {0.0f, 0.3f, 95.0f};
     auto waterMat = engine::Material::Make("Water", {0.1f, 0.3f, 0.45f, 0.7f},
                                            engine::Texture::Make("Water", engine::TextureKind::Water, {0.1f, 0.3f, 0.45f, 1}, {0.2f, 0.45f, 0.6f, 1}, 1.0f));
     waterMat->IsTransparent = true;

@@ -12,9 +12,9 @@ void CameraDolly::OnUpdate()
     const float a = glm::radians(angle_);
     engine::Transform& t = GetTransform();
     t.LocalPosition = {std::cos(a) * Radius, Height, std::sin(a) * Radius};
-    // Look ahead along the loop and a little inwards, as a chase camera would.
-    const float ahead = a + 0.5f;
-    t.LookAt({std::cos(ahead) * Radius * 0.8f, 2.0f, std::sin(ahead) * Radius * 0.8f});
+    // Look ahead along the road, as a chase camera behind a bus would.
+    const float ahead = a + 0.35f;
+    t.LookAt({std::cos(ahead) * Radius, 1.5f, std::sin(ahead) * Radius});
 }
 
 } // namespace bench

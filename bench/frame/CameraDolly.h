@@ -8,7 +8,7 @@ namespace bench {
 class CameraDolly : public engine::Behaviour {
 public:
     float Radius = 70.0f;
-    float Height = 9.0f;
+    float Height = 4.5f;
     float DegreesPerSecond = 12.0f;
 
     void OnUpdate() override;
