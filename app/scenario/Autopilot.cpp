@@ -39,7 +39,7 @@ Autopilot::Output Autopilot::Drive(const engine::Vec3& position, const engine::V
         out.IsArrived = std::abs(speedKmh) < 0.5f;
         return out;
     }
-    const engine::Vec2 p = Flat(position);
+    const engine::Vec2 p = Flat(position - forward * ReferenceBehindCentre);
 
     // Progress: project onto the current and the next few segments and keep
     // the nearest, never going back along the route.
@@ -71,11 +71,12 @@ Autopilot::Output Autopilot::Drive(const engine::Vec3& position, const engine::V
         for (size_t s = segment_ + 1; s + 1 < route_.size(); ++s)
             remaining_ += glm::distance(Flat(route_[s]), Flat(route_[s + 1]));
     }
-    const float toEnd = glm::distance(p, Flat(route_.back()));
+    // Arrival is judged by the bus's centre, which is what stands in a stop.
+    const float toEnd = glm::distance(Flat(position), Flat(route_.back()));
     const float speedMs = speedKmh / 3.6f;
 
     // Steering: aim at a point a little further ahead the faster we go.
-    const float lookahead = std::clamp(5.0f + std::abs(speedMs) * 0.9f, 5.0f, 14.0f);
+    const float lookahead = std::clamp(6.0f + std::abs(speedMs) * 0.7f, 6.0f, 14.0f);
     engine::Vec3 aim = remaining_ < lookahead ? route_.back() : PointAhead(lookahead);
     engine::Vec2 to = Flat(aim) - p;
     engine::Vec2 fwd = glm::normalize(Flat(forward) + engine::Vec2(1e-6f, 0.0f));
@@ -83,16 +84,24 @@ Autopilot::Output Autopilot::Drive(const engine::Vec3& position, const engine::V
     float steer = -glm::degrees(angle) / MaxSteerDegrees;
     out.Steer = std::clamp(steer, -1.0f, 1.0f);
 
-    // Speed: slow for bends ahead, and so as to stop on the last point.
-    engine::Vec3 farther = PointAhead(lookahead + 12.0f);
-    engine::Vec2 ahead1 = glm::normalize(Flat(aim) - p + engine::Vec2(1e-6f));
-    engine::Vec2 ahead2 = glm::normalize(Flat(farther) - Flat(aim) + engine::Vec2(1e-6f));
-    float bend = 1.0f - std::clamp(glm::dot(ahead1, ahead2), 0.0f, 1.0f);
-    float target = glm::mix(CruiseKmh, BendKmh, std::clamp(bend * 3.0f + std::abs(out.Steer) * 0.6f, 0.0f, 1.0f));
-    const float stopping = std::max(0.0f, std::min(remaining_, toEnd + 2.0f) - 1.0f);
+    // Speed: slow for corners coming up (a bus takes a street corner at
+    // walking pace), and so as to stop on the last point.
+    float sharpest = 0.0f;
+    {
+        engine::Vec2 heading = glm::normalize(Flat(PointAhead(2.0f)) - Flat(PointAhead(0.0f)) + engine::Vec2(1e-6f));
+        for (float d = 4.0f; d <= 30.0f; d += 4.0f) {
+            engine::Vec2 later = glm::normalize(Flat(PointAhead(d + 2.0f)) - Flat(PointAhead(d)) + engine::Vec2(1e-6f));
+            sharpest = std::max(sharpest, std::acos(std::clamp(glm::dot(heading, later), -1.0f, 1.0f)));
+        }
+    }
+    const float bend = std::clamp(glm::degrees(sharpest) / 75.0f, 0.0f, 1.0f);
+    // Hold the corner speed until the wheels are straight again.
+    float target = glm::mix(CruiseKmh, BendKmh, std::max(bend, std::clamp(std::abs(out.Steer) * 1.5f, 0.0f, 1.0f)));
+    const float centreRemaining = std::max(0.0f, remaining_ - ReferenceBehindCentre);
+    const float stopping = std::max(0.0f, std::min(centreRemaining, toEnd + 2.0f) - 1.0f);
     target = std::min(target, 3.6f * std::sqrt(2.0f * StopDecel * stopping) + 2.0f);
 
-    const bool atEnd = remaining_ < 1.5f || toEnd < 1.5f;
+    const bool atEnd = centreRemaining < 1.5f || toEnd < 1.5f;
     if (atEnd) {
         out.Gas = 0.0f;
         out.Brake = 1.0f;

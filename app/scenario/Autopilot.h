@@ -18,9 +18,12 @@ public:
     };
 
     float CruiseKmh = 32.0f;
-    float BendKmh = 14.0f;
+    float BendKmh = 8.0f;
     float StopDecel = 1.6f;        // m/s^2 the approach to the last point allows
     float MaxSteerDegrees = 32.0f;
+    // The point that follows the route: about the rear axle, so the front
+    // swings wide round a corner the way a bus driver takes it.
+    float ReferenceBehindCentre = 3.0f;
 
     void SetRoute(std::vector<engine::Vec3> points);
     const std::vector<engine::Vec3>& Route() const { return route_; }
