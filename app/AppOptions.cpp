@@ -68,6 +68,7 @@ std::vector<OptionSpec> OptionTable()
                  return false;
              }
              o.Seconds = seconds;
+             o.IsSecondsGiven = true;
              return true;
          }},
         {"--mode", "MODE", "start straight in a level of this mode: green, snow or city",
@@ -83,6 +84,21 @@ std::vector<OptionSpec> OptionTable()
          [](AppOptions& o, const std::string& v, std::string& e) { return WholeNumber("--level", v, 1, 15, o.Level, e); }},
         {"--bus", "N", "the bus to drive, 1 to 4 (default 1)",
          [](AppOptions& o, const std::string& v, std::string& e) { return WholeNumber("--bus", v, 1, 4, o.Bus, e); }},
+        {"--fullscreen", "", "start in fullscreen (F11 or Alt+Enter switch at any time)",
+         [](AppOptions& o, const std::string&, std::string&) { o.IsFullscreen = true; return true; }},
+        {"--offscreen", "", "render without showing a window (screenshots and benchmarks with no display)",
+         [](AppOptions& o, const std::string&, std::string&) { o.IsOffscreen = true; return true; }},
+        {"--screenshot", "FILE", "write a PNG of the frame once the level has run for a second (or --seconds N), then exit",
+         [](AppOptions& o, const std::string& v, std::string& e) {
+             if (v.empty()) {
+                 e = "--screenshot needs a file";
+                 return false;
+             }
+             o.ScreenshotFile = v;
+             return true;
+         }},
+        {"--bench-frames", "N", "render N frames with the bus driving and print frames per second and CPU time per frame",
+         [](AppOptions& o, const std::string& v, std::string& e) { return WholeNumber("--bench-frames", v, 1, 1000000, o.BenchFrames, e); }},
         {"--script", "FILE", "with --headless: run a scenario script, exit 0 if every step held, 1 otherwise",
          [](AppOptions& o, const std::string& v, std::string& e) {
              if (v.empty()) {
@@ -96,6 +112,15 @@ std::vector<OptionSpec> OptionTable()
 }
 
 } // namespace
+
+bool AppOptions::HasWindow()
+{
+#ifdef BUS_HAS_WINDOW
+    return true;
+#else
+    return false;
+#endif
+}
 
 bool AppOptions::Parse(const std::vector<std::string>& args, AppOptions& out, std::string& error)
 {
@@ -135,9 +160,18 @@ bool AppOptions::Parse(const std::vector<std::string>& args, AppOptions& out, st
             return false;
     }
     if (options.RunMode == Mode::None) {
-        error = "choose --headless, --print-store or --help";
+        if (!HasWindow()) {
+            error = "this build has no window: choose --headless, --print-store or --help";
+            return false;
+        }
+        options.RunMode = Mode::Window;
+    }
+    if (options.RunMode != Mode::Window && (!options.ScreenshotFile.empty() || options.BenchFrames > 0 || options.IsFullscreen || options.IsOffscreen)) {
+        error = "--screenshot, --bench-frames, --fullscreen and --offscreen need the window (leave out --headless)";
         return false;
     }
+    if (options.RunMode == Mode::Window && options.PlayMode.empty())
+        options.PlayMode = "green";
     out = options;
     return true;
 }
@@ -145,7 +179,8 @@ bool AppOptions::Parse(const std::vector<std::string>& args, AppOptions& out, st
 std::string AppOptions::Usage()
 {
     std::ostringstream text;
-    text << "usage: bus-sim --headless [--data-dir DIR] [--seconds N] [--mode MODE --level N --bus N] [--script FILE]\n"
+    text << "usage: bus-sim [--mode MODE --level N --bus N] [--data-dir DIR] [--fullscreen] [--screenshot FILE | --bench-frames N | --script FILE]\n"
+         << "       bus-sim --headless [--data-dir DIR] [--seconds N] [--mode MODE --level N --bus N] [--script FILE]\n"
          << "       bus-sim --print-store [--data-dir DIR]\n"
          << "       bus-sim --help\n\noptions:\n";
     for (const OptionSpec& spec : OptionTable()) {

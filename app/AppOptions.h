@@ -9,7 +9,7 @@ namespace app {
 // option is one more row.
 class AppOptions {
 public:
-    enum class Mode { None, Help, Headless, PrintStore };
+    enum class Mode { None, Help, Headless, PrintStore, Window };
 
     Mode RunMode = Mode::None;
     // Folder of the settings store; empty means the per-user default.
@@ -20,6 +20,15 @@ public:
     int Level = 1;
     int Bus = 1;
     std::string ScriptFile;
+    bool IsSecondsGiven = false;
+    // Window mode.
+    bool IsFullscreen = false;
+    bool IsOffscreen = false;
+    std::string ScreenshotFile;
+    int BenchFrames = 0;
+    // Whether this build has a front end (a window); without one the
+    // default is an error that points at --headless.
+    static bool HasWindow();
 
     // Fills `out` from the arguments (without the program name). False, with
     // the reason in `error`, for an unknown option, a missing or malformed

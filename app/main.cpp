@@ -1,6 +1,9 @@
 #include "app/AppOptions.h"
 #include "app/HeadlessRunner.h"
 #include "app/StorePrinter.h"
+#ifdef BUS_HAS_WINDOW
+#include "app/WindowRunner.h"
+#endif
 
 #include <iostream>
 #include <string>
@@ -18,6 +21,12 @@ int main(int argc, char** argv)
     switch (options.RunMode) {
     case app::AppOptions::Mode::Headless:
         return app::HeadlessRunner(options, std::cout).Run();
+    case app::AppOptions::Mode::Window:
+#ifdef BUS_HAS_WINDOW
+        return app::WindowRunner(options, std::cout).Run();
+#else
+        break;
+#endif
     case app::AppOptions::Mode::PrintStore:
         return app::StorePrinter::Run(options, std::cout, std::cerr);
     case app::AppOptions::Mode::Help:

@@ -155,7 +155,7 @@ void GameWindow::Attach(engine::Runtime& rt)
         Detach(*attached_);
     attached_ = &rt;
     input_ = std::make_unique<InputRouter>(rt);
-    input_->SetDrivingSink(VehicleInputSink::Deliver);
+    input_->SetDrivingSink([this](engine::Runtime& runtime, const DrivingAxes& axes) { drivingSink_.Deliver(runtime, axes); });
     UpdateScreenSize();
     rt.SetInputHook([this] {
         PumpEvents();

@@ -1,6 +1,7 @@
 #pragma once
 #include "frontend/FrameBenchmarkResult.h"
 #include "frontend/RenderStats.h"
+#include "frontend/VehicleInputSink.h"
 #include "frontend/WindowOptions.h"
 
 #include <cstdint>
@@ -102,6 +103,7 @@ private:
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<UiRenderer> ui_;
     std::unique_ptr<InputRouter> input_;
+    VehicleInputSink drivingSink_;
     std::unique_ptr<MixerAudioBackend> audio_;
     engine::Runtime* attached_ = nullptr;
     int drawableWidth_ = 0;

@@ -170,6 +170,12 @@ PictureRegistry::PictureRegistry()
         }
         return Union(d, Circle(p, {0, 0}, 0.36f));
     };
+    // Hazard lights: a triangle outline with a smaller one inside, as on a dashboard.
+    shapes_["icon/hazard"] = [](Vec2 p) {
+        float outer = Cut(Polygon(p, {{0, -0.8f}, {0.85f, 0.65f}, {-0.85f, 0.65f}}), Polygon(p, {{0, -0.45f}, {0.55f, 0.48f}, {-0.55f, 0.48f}}));
+        float inner = Cut(Polygon(p, {{0, -0.25f}, {0.33f, 0.33f}, {-0.33f, 0.33f}}), Polygon(p, {{0, -0.08f}, {0.17f, 0.23f}, {-0.17f, 0.23f}}));
+        return Union(outer, inner);
+    };
     shapes_["icon/coin"] = [](Vec2 p) { return Union(Ring(p, {0, 0}, 0.78f, 0.14f), Circle(p, {0, 0}, 0.55f)); };
     shapes_["icon/lock"] = [](Vec2 p) {
         float shackle = Cut(Ring(p, {0, -0.2f}, 0.35f, 0.14f), Box(p, {0, 0.3f}, {1.0f, 0.5f}));

@@ -1,18 +1,28 @@
 #pragma once
+#include "engine/WeakRef.h"
 #include "frontend/DrivingAxes.h"
 
 namespace engine {
 class Runtime;
 }
+namespace vehicle {
+class MobileDrivingControls;
+}
 
 namespace frontend {
 
-// Hands the keyboard's and gamepads' driving to the active on-screen driving
-// controls, which combine it with touch (the stronger of the two wins), so
-// every device drives the bus through the same path.
+// Hands keyboard and gamepad driving to the on-screen driving controls.
 class VehicleInputSink {
 public:
-    static void Deliver(engine::Runtime& runtime, const DrivingAxes& axes);
+    // Delivers the axes when they change (a released key is one change to
+    // zero), or when the scene brings new driving controls; otherwise leaves
+    // whatever else drives the controls (a scenario script) alone.
+    void Deliver(engine::Runtime& runtime, const DrivingAxes& axes);
+
+private:
+    engine::WeakRef<vehicle::MobileDrivingControls> target_;
+    DrivingAxes last_;
+    bool hasDelivered_ = false;
 };
 
 } // namespace frontend

@@ -223,13 +223,13 @@ void GamePlayScene::Build(engine::Runtime& rt)
     render.SetSkyMaterial(greenSky);
 
     // Road materials are shared by every road of the terrain; the mode swaps their textures.
-    auto simpleRoad = engine::Texture::Make("SimpleRoad", engine::TextureKind::Asphalt, {0.27f, 0.27f, 0.29f, 1}, {0.95f, 0.95f, 0.9f, 1}, 1.0f);
-    auto snowRoad = engine::Texture::Make("SnowRoad", engine::TextureKind::Asphalt, {0.55f, 0.57f, 0.6f, 1}, {0.95f, 0.96f, 0.98f, 1}, 1.0f);
+    auto simpleRoad = engine::Texture::Make("SimpleRoad", engine::TextureKind::Asphalt, {0.27f, 0.27f, 0.29f, 1}, {0.36f, 0.36f, 0.37f, 1}, 1.0f);
+    auto snowRoad = engine::Texture::Make("SnowRoad", engine::TextureKind::Asphalt, {0.5f, 0.52f, 0.56f, 1}, {0.82f, 0.84f, 0.88f, 1}, 1.0f);
     auto simpleSide = engine::Texture::Make("SimpleRoadSide", engine::TextureKind::Dirt, {0.45f, 0.38f, 0.28f, 1}, {0.35f, 0.5f, 0.25f, 1}, 2.0f);
     auto snowSide = engine::Texture::Make("SnowRoadSide", engine::TextureKind::Snow, {0.92f, 0.94f, 0.97f, 1}, {0.78f, 0.82f, 0.88f, 1}, 2.0f);
     auto roadMat = Paint("RoadMat", {1, 1, 1, 1}, simpleRoad);
     auto sidesMat = Paint("RoadSidesMat", {1, 1, 1, 1}, simpleSide);
-    auto cityRoadMat = Paint("CityRoad", {1, 1, 1, 1}, engine::Texture::Make("CityAsphalt", engine::TextureKind::Asphalt, {0.22f, 0.22f, 0.24f, 1}, {0.95f, 0.9f, 0.6f, 1}, 1.0f));
+    auto cityRoadMat = Paint("CityRoad", {1, 1, 1, 1}, engine::Texture::Make("CityAsphalt", engine::TextureKind::Asphalt, {0.22f, 0.22f, 0.24f, 1}, {0.3f, 0.3f, 0.31f, 1}, 1.0f));
     auto cityKerbMat = Paint("CityKerb", {0.7f, 0.7f, 0.7f, 1});
 
     std::vector<engine::TerrainLayer> greenLayers{
@@ -245,7 +245,11 @@ void GamePlayScene::Build(engine::Runtime& rt)
 
     // The terrain landscape shared by Green and Snow.
     SceneObject& terrainEnv = Environment(rt, "TerrainEnvironment", cache.TerrainMeshes(), roadMat, sidesMat);
-    auto& terrain = terrainEnv.CreateChild("Terrain").AddComponent<engine::Terrain>();
+    SceneObject& terrainObject = terrainEnv.CreateChild("Terrain");
+    // The height grid starts at its origin corner, where its object stands.
+    const engine::Vec2 origin = content.Terrain.Ground().Origin();
+    terrainObject.GetTransform().LocalPosition = {origin.x, 0.0f, origin.y};
+    auto& terrain = terrainObject.AddComponent<engine::Terrain>();
     content.Terrain.Ground().ApplyTo(terrain);
     terrain.SetLayers(greenLayers);
     if (cache.TerrainMeshes().Water)

@@ -89,7 +89,7 @@ PlayInterfaceBuilder::Result PlayInterfaceBuilder::Build(engine::Runtime& rt, co
     Bind(engineButton, [&ui] { ui.OnEngineStartStopButtonClick(); });
     ui.EngineOn = &engineOn;
     ui.EngineOff = &engineOff;
-    engine::SceneObject& engineHand = UiKit::Panel(play, "AnimatedHandForEngine", UiKit::TopRight, {-150, 70}, {70, 70}, {1, 1, 1, 1}, "icon/hand");
+    engine::SceneObject& engineHand = UiKit::Panel(play, "AnimatedHandForEngine", UiKit::TopRight, {-150, 70}, {70, 70}, {1, 1, 1, 1}, "arrow/down");
     engineHand.GetComponent<engine::Image>()->IsRaycastTarget = false;
     engineHand.SetActive(false);
     ui.AnimatedHandForEngine = &engineHand;
@@ -99,7 +99,7 @@ PlayInterfaceBuilder::Result PlayInterfaceBuilder::Build(engine::Runtime& rt, co
     ui.HeadlightButtonGlow = &UiKit::Glow(lights.Owner(), "Glow", kGlow);
     Bind(UiKit::MakeButton(play, "CameraButton", "icon/camera", "CAMERA", UiKit::TopRight, {-32, 282}, {80, 80}, kButton),
          [&ui] { ui.OnChangeCameraClick(); });
-    Bind(UiKit::MakeButton(play, "ControlButton", "icon/controls", "CONTROLS", UiKit::TopRight, {-32, 398}, {80, 80}, kButton),
+    Bind(UiKit::MakeButton(play, "ControlButton", "steering-wheel", "CONTROLS", UiKit::TopRight, {-32, 398}, {80, 80}, kButton),
          [&ui] { ui.OnChangeControlClick(); });
     auto& horn = UiKit::MakeButton(play, "HornButton", "icon/horn", "HORN", UiKit::TopLeft, {24, 130}, {80, 80}, kButton);
     horn.Owner().AddComponent<engine::AudioSource>(assets.Horn, true, false, 1.0f);
@@ -110,7 +110,7 @@ PlayInterfaceBuilder::Result PlayInterfaceBuilder::Build(engine::Runtime& rt, co
                       [&ui] { ui.OnOpenBusDoorClick(); });
     door.Owner().SetActive(false);
     ui.OpenGateButton = &door.Owner();
-    engine::SceneObject& doorHand = UiKit::Panel(play, "AnimatedHandForDoor", UiKit::Right, {-300, 70}, {70, 70}, {1, 1, 1, 1}, "icon/hand");
+    engine::SceneObject& doorHand = UiKit::Panel(play, "AnimatedHandForDoor", UiKit::Right, {-300, 70}, {70, 70}, {1, 1, 1, 1}, "arrow/down");
     doorHand.GetComponent<engine::Image>()->IsRaycastTarget = false;
     doorHand.SetActive(false);
     ui.AnimatedHandForDoor = &doorHand;
@@ -123,9 +123,9 @@ PlayInterfaceBuilder::Result PlayInterfaceBuilder::Build(engine::Runtime& rt, co
         d.OnPressExtension = [&ui](vehicle::DashboardButton& pressed) { return ui.OnDashboardButtonPress(pressed); };
         return b.Owner();
     };
-    engine::SceneObject& left = dashboard("LeftIndicatorButton", "icon/indicator-left", vehicle::DashboardButtonKind::LeftIndicator, {-90, -24});
+    engine::SceneObject& left = dashboard("LeftIndicatorButton", "arrow/left", vehicle::DashboardButtonKind::LeftIndicator, {-90, -24});
     engine::SceneObject& hazard = dashboard("HazardButton", "icon/hazard", vehicle::DashboardButtonKind::HazardLights, {0, -24});
-    engine::SceneObject& right = dashboard("RightIndicatorButton", "icon/indicator-right", vehicle::DashboardButtonKind::RightIndicator, {90, -24});
+    engine::SceneObject& right = dashboard("RightIndicatorButton", "arrow/right", vehicle::DashboardButtonKind::RightIndicator, {90, -24});
     ui.LeftSignalGlow = &UiKit::Glow(left, "Glow", kGlow);
     ui.HazardLightGlow = &UiKit::Glow(hazard, "Glow", kRed);
     ui.RightSignalGlow = &UiKit::Glow(right, "Glow", kGlow);
@@ -135,7 +135,7 @@ PlayInterfaceBuilder::Result PlayInterfaceBuilder::Build(engine::Runtime& rt, co
     leverObject.AddComponent<engine::RectTransform>().Place(UiKit::Centre, {10, 0}, {40, 180});
     auto& leverTrack = leverObject.AddComponent<engine::Image>();
     leverTrack.Color = UiKit::Rgb(0x0e141b, 0.9f);
-    leverTrack.SetPicture("slider/vertical");
+    leverTrack.SetPicture("rounded");
     auto& lever = leverObject.AddComponent<engine::Slider>();
     lever.Direction = engine::SliderDirection::TopToBottom;
     lever.Step = 0.5f;
@@ -197,7 +197,7 @@ PlayInterfaceBuilder::Result PlayInterfaceBuilder::Build(engine::Runtime& rt, co
     Bind(UiKit::MakeButton(complete, "ReplayButton", "", "REPLAY", UiKit::Centre, {-170, 140}, {150, 56}, kButton), [&ui] { ui.OnReplay(); });
     Bind(UiKit::MakeButton(complete, "HomeButton", "", "HOME", UiKit::Centre, {0, 140}, {150, 56}, kButton), [&ui] { ui.OnHomeClick(); });
     Bind(UiKit::MakeButton(complete, "RateButton", "", "RATE US", UiKit::Centre, {170, 140}, {150, 56}, kBlue), [&ui] { ui.RateUs(); });
-    Bind(UiKit::MakeButton(complete, "PromotedGameButton", "icon/promo", "", UiKit::TopRight, {-16, 16}, {64, 64}, kAmber), [&ui] { ui.OnPromotedGameClick(); });
+    Bind(UiKit::MakeButton(complete, "PromotedGameButton", "icon/star", "", UiKit::TopRight, {-16, 16}, {64, 64}, kAmber), [&ui] { ui.OnPromotedGameClick(); });
     ui.LevelCompletePanel = complete.Parent();
 
     engine::SceneObject& fail = Card(canvas, "LevelFailPanel", "THE BUS FELL IN THE WATER", kRed);

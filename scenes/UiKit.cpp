@@ -60,18 +60,32 @@ engine::Text& UiKit::Label(engine::SceneObject& parent, const std::string& name,
 engine::Button& UiKit::MakeButton(engine::SceneObject& parent, const std::string& name, const std::string& picture, const std::string& caption,
                                   engine::Vec2 anchor, engine::Vec2 position, engine::Vec2 size, engine::Vec4 color)
 {
-    engine::SceneObject& o = Panel(parent, name, anchor, position, size, color, picture);
+    // Icon buttons are a light icon on a coloured backing, so they read on
+    // snow as well as on dark streets; text buttons are a coloured plate.
+    const bool iconButton = !picture.empty() && picture != "rounded";
+    engine::SceneObject& o = Panel(parent, name, anchor, position, size, color, "rounded");
     auto& button = o.AddComponent<engine::Button>();
     button.NormalColor = color;
     button.PressedColor = glm::mix(color, engine::Vec4(0, 0, 0, color.a), 0.25f);
     button.DisabledColor = engine::Vec4(0.5f, 0.5f, 0.5f, 0.5f);
+    if (iconButton) {
+        engine::SceneObject& icon = o.CreateChild("Icon");
+        auto& rect = icon.AddComponent<engine::RectTransform>();
+        rect.Stretch();
+        rect.SizeDelta = -size * 0.22f;
+        auto& image = icon.AddComponent<engine::Image>();
+        image.SetPicture(picture);
+        image.Color = {1.0f, 1.0f, 1.0f, 0.95f};
+        image.IsRaycastTarget = false;
+    }
     if (!caption.empty()) {
-        const bool iconButton = !picture.empty() && picture.rfind("icon/", 0) == 0;
-        // Icon buttons carry their caption underneath, text buttons in the middle.
-        if (iconButton)
-            Label(o, "Caption", caption, UiKit::Bottom, {0.0f, 20.0f}, {size.x + 40.0f, 22.0f}, 16.0f, {1, 1, 1, 1}, true);
-        else
+        if (iconButton) {
+            engine::SceneObject& pill = Panel(o, "CaptionPlate", UiKit::Bottom, {0.0f, 24.0f}, {size.x + 28.0f, 24.0f}, Rgb(0x101820, 0.7f), "rounded");
+            pill.GetComponent<engine::Image>()->IsRaycastTarget = false;
+            Label(pill, "Caption", caption, UiKit::Centre, {0.0f, 0.0f}, {size.x + 28.0f, 22.0f}, 15.0f, {1, 1, 1, 1}, true);
+        } else {
             Label(o, "Caption", caption, UiKit::Centre, {0.0f, 0.0f}, size, size.y * 0.42f, {1, 1, 1, 1}, true);
+        }
     }
     return button;
 }
@@ -84,7 +98,7 @@ engine::SceneObject& UiKit::Glow(engine::SceneObject& button, const std::string&
     rect.SizeDelta = {14.0f, 14.0f};
     auto& image = glow.AddComponent<engine::Image>();
     image.Color = color;
-    image.SetPicture("glow");
+    image.SetPicture("ring");
     image.IsRaycastTarget = false;
     glow.SetActive(false);
     // The glow sits behind the button's face: first child draws first.
@@ -93,7 +107,7 @@ engine::SceneObject& UiKit::Glow(engine::SceneObject& button, const std::string&
 
 engine::SceneObject& UiKit::Notice(engine::SceneObject& parent, const std::string& name, const std::string& text, engine::Vec4 color)
 {
-    engine::SceneObject& o = Panel(parent, name, Top, {0.0f, 96.0f}, {620.0f, 64.0f}, color, "panel");
+    engine::SceneObject& o = Panel(parent, name, Top, {0.0f, 96.0f}, {620.0f, 64.0f}, color, "rounded");
     o.GetComponent<engine::Image>()->IsRaycastTarget = false;
     Label(o, "Text", text, Centre, {0.0f, 0.0f}, {600.0f, 60.0f}, 24.0f, {1, 1, 1, 1}, true);
     o.SetActive(false);

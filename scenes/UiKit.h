@@ -33,7 +33,7 @@ public:
     // A rectangle that fills its parent.
     static engine::SceneObject& Fill(engine::SceneObject& parent, const std::string& name, engine::Vec4 color = {0, 0, 0, 0});
     static engine::SceneObject& Panel(engine::SceneObject& parent, const std::string& name, engine::Vec2 anchor, engine::Vec2 position,
-                                      engine::Vec2 size, engine::Vec4 color, const std::string& picture = "panel");
+                                      engine::Vec2 size, engine::Vec4 color, const std::string& picture = "rounded");
     static engine::Text& Label(engine::SceneObject& parent, const std::string& name, const std::string& text, engine::Vec2 anchor,
                                engine::Vec2 position, engine::Vec2 size, float fontSize, engine::Vec4 color = {1, 1, 1, 1}, bool bold = false);
     // A button with an icon picture and a caption under or on it.

@@ -198,13 +198,25 @@ TEST(VehicleInputSink, HandsTheAxesToTheActiveDrivingControls)
     axes.Gas = 0.7f;
     axes.Steer = -0.25f;
     axes.IsHandbrake = true;
-    frontend::VehicleInputSink::Deliver(rt, axes);   // no controls in the scene: nothing to do
+    frontend::VehicleInputSink sink;
+    sink.Deliver(rt, axes);   // no controls in the scene: nothing to do
     auto& controls = rt.CreateObject("DrivingControls").AddComponent<vehicle::MobileDrivingControls>();
-    frontend::VehicleInputSink::Deliver(rt, axes);
+    sink.Deliver(rt, axes);
     EXPECT_FLOAT_EQ(controls.ExternalInput().Gas, 0.7f);
     EXPECT_FLOAT_EQ(controls.ExternalInput().Brake, 0.0f);
     EXPECT_FLOAT_EQ(controls.ExternalInput().Steer, -0.25f);
     EXPECT_TRUE(controls.ExternalInput().Handbrake);
+
+    // An unchanged state is not repeated, so other drivers (a script) keep theirs;
+    // letting go is one change and is delivered.
+    vehicle::DrivingControls scripted;
+    scripted.Gas = 0.3f;
+    controls.SetExternalInput(scripted);
+    sink.Deliver(rt, axes);
+    EXPECT_FLOAT_EQ(controls.ExternalInput().Gas, 0.3f);
+    sink.Deliver(rt, frontend::DrivingAxes{});
+    EXPECT_FLOAT_EQ(controls.ExternalInput().Gas, 0.0f);
+    EXPECT_FALSE(controls.ExternalInput().Handbrake);
 }
 
 } // namespace

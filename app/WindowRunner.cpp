@@ -1,0 +1,182 @@
+#include "app/WindowRunner.h"
+
+#include "app/GameServices.h"
+#include "app/SceneCatalog.h"
+#include "app/scenario/ScenarioDriver.h"
+#include "engine/Runtime.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Slider.h"
+#include "frontend/GameWindow.h"
+#include "frontend/InputBindings.h"
+#include "frontend/SdlDevice.h"
+#include "game/state/GameManager.h"
+#include "platform/SqliteSettingsStore.h"
+#include "platform/ads/SimulatedAdNetwork.h"
+
+#include <fstream>
+#include <iostream>
+#include <ostream>
+
+namespace app {
+
+namespace {
+
+constexpr const char* kPlay = "PlayCanvas/PlayPanel/";
+
+// The keyboard and gamepad reach the game through the same buttons a finger
+// presses; the list is in the README.
+void BindKeys(frontend::InputBindings& keys, engine::Runtime& rt)
+{
+    keys.UseDefaultDrivingKeys();
+    const std::string play = kPlay;
+    keys.BindKey("I", play + "EngineButton");
+    keys.BindKey("F", play + "OpenDoorButton");
+    keys.BindKey("L", play + "HeadlightButton");
+    keys.BindKey("C", play + "CameraButton");
+    keys.BindKey("H", play + "HornButton");
+    keys.BindKey("M", play + "ControlButton");
+    keys.BindKey("Q", play + "LeftIndicatorButton");
+    keys.BindKey("E", play + "RightIndicatorButton");
+    keys.BindKey("X", play + "HazardButton");
+    auto gear = [&rt](float value) {
+        return [&rt, value] {
+            engine::SceneObject* lever = rt.FindByPath("PlayCanvas/PlayPanel/Gear/GearLever");
+            auto* slider = lever ? lever->GetComponent<engine::Slider>() : nullptr;
+            if (slider && lever->IsActiveInHierarchy())
+                slider->SetValue(value);
+        };
+    };
+    keys.BindKeyAction("1", gear(0.0f));
+    keys.BindKeyAction("2", gear(0.5f));
+    keys.BindKeyAction("3", gear(1.0f));
+    // Pause and the panels' main buttons: whatever the screen offers.
+    auto clickFirstShown = [&rt](std::vector<std::string> paths) {
+        return [&rt, paths] {
+            for (const std::string& path : paths) {
+                engine::SceneObject* o = rt.FindByPath(path);
+                auto* button = o ? o->GetComponent<engine::Button>() : nullptr;
+                if (button && o->IsActiveInHierarchy() && button->CanBePressed()) {
+                    button->Click();
+                    return;
+                }
+            }
+        };
+    };
+    auto pause = clickFirstShown({"PlayCanvas/PausePanel/Card/ResumeButton", play + "PauseButton"});
+    keys.BindKeyAction("Escape", pause);
+    keys.BindKeyAction("P", pause);
+    keys.BindKeyAction("Return", clickFirstShown({"PlayCanvas/LevelCompletePanel/Card/NextLevelButton", "PlayCanvas/LevelFailPanel/Card/ReplayButton",
+                                                  "PlayCanvas/TimeUpPanel/Card/ReplayButton", "PlayCanvas/PausePanel/Card/ResumeButton"}));
+    keys.BindKeyAction("Backspace", clickFirstShown({"PlayCanvas/LevelCompletePanel/Card/ReplayButton", "PlayCanvas/PausePanel/Card/ReplayButton"}));
+
+    keys.BindGamepadButton("x", play + "EngineButton");
+    keys.BindGamepadButton("a", play + "OpenDoorButton");
+    keys.BindGamepadButton("b", play + "HornButton");
+    keys.BindGamepadButton("y", play + "CameraButton");
+    keys.BindGamepadButton("back", play + "HeadlightButton");
+    keys.BindGamepadButton("leftshoulder", play + "LeftIndicatorButton");
+    keys.BindGamepadButton("rightshoulder", play + "RightIndicatorButton");
+    keys.BindGamepadAction("dpup", gear(0.0f));
+    keys.BindGamepadAction("dpleft", gear(0.5f));
+    keys.BindGamepadAction("dpdown", gear(1.0f));
+    keys.BindGamepadAction("start", pause);
+    keys.BindGamepadAction("guide", clickFirstShown({"PlayCanvas/LevelCompletePanel/Card/NextLevelButton", "PlayCanvas/LevelFailPanel/Card/ReplayButton",
+                                                      "PlayCanvas/TimeUpPanel/Card/ReplayButton"}));
+}
+
+PlayMode ModeOf(const std::string& name)
+{
+    return name == "snow" ? PlayMode::Snow : name == "city" ? PlayMode::City : PlayMode::Green;
+}
+
+} // namespace
+
+WindowRunner::WindowRunner(const AppOptions& options, std::ostream& out) : options_(options), out_(out) {}
+
+int WindowRunner::Run()
+{
+    engine::Runtime runtime;
+    std::ostream& out = out_;
+    runtime.Log().SetSink([&out](const std::string& line) { out << line << '\n' << std::flush; });
+    int status = 0;
+    {
+        frontend::WindowOptions windowOptions;
+        windowOptions.IsFullscreen = options_.IsFullscreen;
+        windowOptions.IsOffscreen = options_.IsOffscreen;
+        frontend::GameWindow window(windowOptions);
+        std::string error;
+        if (!window.Open(&error)) {
+            std::cerr << "bus-sim: cannot open the window: " << error << "\n"
+                      << "bus-sim: run with --headless to play without a display\n";
+            return 1;
+        }
+        window.Attach(runtime);
+
+        const std::string folder = options_.DataDir.empty() ? platform::SqliteSettingsStore::DefaultFolder() : options_.DataDir;
+        platform::SimulatedAdNetwork::Settings ads;
+        ads.LoadDelaySeconds = 0.5;
+        ads.AdLengthSeconds = 3.0;
+        GameServices services(std::make_unique<platform::SqliteSettingsStore>(folder, &runtime.Log()),
+                              std::make_unique<frontend::SdlDevice>([&runtime](const std::string& line) { runtime.Log().Write(line); }),
+                              std::make_unique<platform::SimulatedAdNetwork>(ads));
+        services.ProvideTo(runtime);
+        BindKeys(window.Bindings(), runtime);
+        SceneCatalog::RegisterAll(runtime);
+        runtime.Scenes().LoadNow(SceneCatalog::FirstScene);
+
+        ScenarioDriver driver(runtime);
+        driver.SetScreenshotHandler([&window, &runtime](const std::string& file) {
+            window.RenderOnce(runtime);
+            return window.SaveScreenshot(file);
+        });
+        PlayMode mode = ModeOf(options_.PlayMode);
+        int level = options_.Level;
+        if (!driver.StartLevel(mode, level, options_.Bus)) {
+            std::cerr << "bus-sim: " << driver.LastError() << "\n";
+            status = 1;
+        } else if (!options_.ScriptFile.empty()) {
+            std::ifstream script(options_.ScriptFile);
+            status = script ? driver.RunScript(script, options_.ScriptFile, std::cerr) : 2;
+            if (!script)
+                std::cerr << "bus-sim: cannot read the script " << options_.ScriptFile << "\n";
+        } else if (!options_.ScreenshotFile.empty()) {
+            driver.AdvanceGame(options_.Seconds > 0.0 && options_.IsSecondsGiven ? options_.Seconds : 1.0);
+            window.RenderOnce(runtime);
+            if (!window.SaveScreenshot(options_.ScreenshotFile, &error)) {
+                std::cerr << "bus-sim: cannot write " << options_.ScreenshotFile << ": " << error << "\n";
+                status = 1;
+            }
+        } else if (options_.BenchFrames > 0) {
+            // The bus drives away from its start while the frames are measured.
+            driver.Click(std::string(kPlay) + "EngineButton");
+            driver.HoldControls(0.6f, 0.0f, 0.15f);
+            driver.AdvanceGame(0.5);
+            frontend::FrameBenchmarkResult result = window.RenderBenchmark(runtime, options_.BenchFrames);
+            std::cout << result.Summary() << std::endl;
+        } else {
+            // Stands in for the menu until it exists: home plays the level
+            // again, next level starts the next unlocked one.
+            window.Run(runtime, [&] {
+                game::GameManager* gm = game::GameManager::Instance();
+                const std::string& scene = runtime.Scenes().ActiveScene();
+                if (gm && gm->IsNextLevelClick) {
+                    gm->IsNextLevelClick = false;
+                    game::LevelList& list = mode == PlayMode::Green ? gm->GreenLevelsDataList : mode == PlayMode::Snow ? gm->SnowLevelsDataList : gm->CityLevelsDataList;
+                    if (level < static_cast<int>(list.size()) && !list[static_cast<size_t>(level)]->IsLocked)
+                        ++level;
+                    driver.StartLevel(mode, level, options_.Bus);
+                } else if (scene == "Loading") {
+                    driver.StartLevel(mode, level, options_.Bus);
+                }
+                return true;
+            });
+        }
+        services.Store().Save();
+        services.WithdrawFrom(runtime);
+        window.Detach(runtime);
+    }
+    runtime.Log().SetSink(nullptr);
+    return status;
+}
+
+} // namespace app
