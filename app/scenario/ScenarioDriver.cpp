@@ -55,6 +55,9 @@ bool ScenarioDriver::StartLevel(PlayMode mode, int level, int bus)
     Frame();
     if (runtime_.Scenes().ActiveScene() != "GamePlay")
         return Fail("the \"GamePlay\" scene did not load");
+    // One more frame, so the scene has had its first frame, as a player sees
+    // it before pressing anything.
+    Frame();
     return true;
 }
 

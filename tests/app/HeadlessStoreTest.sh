@@ -80,7 +80,10 @@ check_exit 0 --help
 grep -q "usage: bus-sim" "$WORK/opt.out" || fail "--help prints the usage on stdout"
 check_exit 0 --headless --data-dir "$WORK/zero" --seconds 0
 check_exit 0 --headless --data-dir="$WORK/zero" --seconds=0.5
-check_exit 2
+check_exit 2 --headless --screenshot "$WORK/shot.png"
+check_exit 2 --headless --bench-frames 10
+check_exit 2 --headless --level 16
+check_exit 2 --headless --mode mars
 check_exit 2 --bogus
 check_exit 2 --headless --bogus
 check_exit 2 --headless --seconds
