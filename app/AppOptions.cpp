@@ -9,7 +9,7 @@ namespace app {
 
 namespace {
 
-struct OptionSpec {
+struct OptionEntry {
     std::string Name;
     std::string ValueName;   // empty for a flag
     std::string Help;
@@ -39,7 +39,7 @@ bool SetMode(AppOptions& options, AppOptions::Mode mode, std::string& error)
     return true;
 }
 
-std::vector<OptionSpec> OptionTable()
+std::vector<OptionEntry> OptionTable()
 {
     using Mode = AppOptions::Mode;
     return {
@@ -124,7 +124,7 @@ bool AppOptions::HasWindow()
 
 bool AppOptions::Parse(const std::vector<std::string>& args, AppOptions& out, std::string& error)
 {
-    const std::vector<OptionSpec> table = OptionTable();
+    const std::vector<OptionEntry> table = OptionTable();
     AppOptions options;
     for (size_t i = 0; i < args.size(); ++i) {
         // Both "--name value" and "--name=value".
@@ -136,27 +136,27 @@ bool AppOptions::Parse(const std::vector<std::string>& args, AppOptions& out, st
             name = name.substr(0, eq);
             hasInlineValue = true;
         }
-        const OptionSpec* spec = nullptr;
-        for (const OptionSpec& candidate : table)
+        const OptionEntry* entry = nullptr;
+        for (const OptionEntry& candidate : table)
             if (candidate.Name == name)
-                spec = &candidate;
-        if (!spec) {
+                entry = &candidate;
+        if (!entry) {
             error = "unknown option '" + args[i] + "'";
             return false;
         }
-        if (spec->ValueName.empty()) {
+        if (entry->ValueName.empty()) {
             if (hasInlineValue) {
                 error = name + " takes no value";
                 return false;
             }
         } else if (!hasInlineValue) {
             if (i + 1 >= args.size()) {
-                error = name + " needs a value (" + spec->ValueName + ")";
+                error = name + " needs a value (" + entry->ValueName + ")";
                 return false;
             }
             value = args[++i];
         }
-        if (!spec->Apply(options, value, error))
+        if (!entry->Apply(options, value, error))
             return false;
     }
     if (options.RunMode == Mode::None) {
@@ -183,9 +183,9 @@ std::string AppOptions::Usage()
          << "       bus-sim --headless [--data-dir DIR] [--seconds N] [--mode MODE --level N --bus N] [--script FILE]\n"
          << "       bus-sim --print-store [--data-dir DIR]\n"
          << "       bus-sim --help\n\noptions:\n";
-    for (const OptionSpec& spec : OptionTable()) {
-        std::string left = spec.Name + (spec.ValueName.empty() ? "" : " " + spec.ValueName);
-        text << "  " << left << std::string(left.size() < 20 ? 20 - left.size() : 1, ' ') << spec.Help << "\n";
+    for (const OptionEntry& entry : OptionTable()) {
+        std::string left = entry.Name + (entry.ValueName.empty() ? "" : " " + entry.ValueName);
+        text << "  " << left << std::string(left.size() < 20 ? 20 - left.size() : 1, ' ') << entry.Help << "\n";
     }
     return text.str();
 }

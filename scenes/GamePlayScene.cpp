@@ -336,48 +336,48 @@ void GamePlayScene::Build(engine::Runtime& rt)
     auto buildLevels = [&](world::LevelMode mode, const std::string& prefix, std::array<SceneObject*, 15>& out) {
         const world::LevelSet& set = content.Levels(mode);
         for (size_t i = 0; i < set.Levels.size() && i < out.size(); ++i) {
-            const world::LevelSpec& spec = set.Levels[i];
+            const world::LevelDefinition& entry = set.Levels[i];
             SceneObject& level = levelsRoot.CreateChild(prefix + std::to_string(i + 1));
             level.SetActive(false);
             auto& data = level.AddComponent<game::LevelData>();
-            data.LevelTime = spec.LevelTime;
-            data.LevelReward = spec.LevelReward;
+            data.LevelTime = entry.LevelTime;
+            data.LevelReward = entry.LevelReward;
 
             SceneObject& start = level.CreateChild("LevelStartPosition");
-            Place(start, spec.LevelStartPosition.Position, spec.LevelStartPosition.Heading);
+            Place(start, entry.LevelStartPosition.Position, entry.LevelStartPosition.Heading);
             data.LevelStartPosition = &start;
 
-            SceneObject& pick = Volume(level, "PickPoint", "PickPoint", spec.PickPoint);
-            Zone(pick, spec.PickPoint, looks.ZoneMesh, looks.StopZone);
+            SceneObject& pick = Volume(level, "PickPoint", "PickPoint", entry.PickPoint);
+            Zone(pick, entry.PickPoint, looks.ZoneMesh, looks.StopZone);
             SceneObject& sign = WithMesh(level, "BusStopSign", looks.StopSign, looks.SignBlue);
-            sign.GetTransform().LocalPosition = spec.PickPoint.Position + Vec3(spec.PickPoint.Right().x, 0, spec.PickPoint.Right().y) * (spec.PickPoint.Size.x * 0.5f + 1.2f);
+            sign.GetTransform().LocalPosition = entry.PickPoint.Position + Vec3(entry.PickPoint.Right().x, 0, entry.PickPoint.Right().y) * (entry.PickPoint.Size.x * 0.5f + 1.2f);
             SceneObject& shelter = WithMesh(level, "Shelter", looks.ShelterMesh, looks.Shelter);
-            Place(shelter, spec.PickPoint.Position + Vec3(spec.PickPoint.Right().x, 0, spec.PickPoint.Right().y) * (spec.PickPoint.Size.x * 0.5f + 3.5f), spec.PickPoint.Heading - 90.0f);
+            Place(shelter, entry.PickPoint.Position + Vec3(entry.PickPoint.Right().x, 0, entry.PickPoint.Right().y) * (entry.PickPoint.Size.x * 0.5f + 3.5f), entry.PickPoint.Heading - 90.0f);
 
             // The container stands at the stop, so the guidance arrow points there.
             SceneObject& passengers = level.CreateChild("Passengers");
-            passengers.GetTransform().LocalPosition = spec.PickPoint.Position;
-            for (const world::PassengerSpot& spot : spec.Passengers) {
+            passengers.GetTransform().LocalPosition = entry.PickPoint.Position;
+            for (const world::PassengerSpot& spot : entry.Passengers) {
                 // Passengers look towards the stop they wait at.
-                engine::Vec2 toStop = engine::Vec2(spec.PickPoint.Position.x - spot.Position.x, spec.PickPoint.Position.z - spot.Position.z);
+                engine::Vec2 toStop = engine::Vec2(entry.PickPoint.Position.x - spot.Position.x, entry.PickPoint.Position.z - spot.Position.z);
                 float heading = glm::degrees(std::atan2(toStop.x, toStop.y));
-                Vec3 at = spot.Position - spec.PickPoint.Position + Vec3(0.0f, PassengerFactory::StandingCentreHeight, 0.0f);
+                Vec3 at = spot.Position - entry.PickPoint.Position + Vec3(0.0f, PassengerFactory::StandingCentreHeight, 0.0f);
                 PassengerFactory::BuildPassenger(rt, spot.Name, &passengers, at, heading);
             }
             data.Passengers = &passengers;
 
-            SceneObject& drop = Volume(level, "DropPoint", "DropPoint", spec.DropPoint);
-            Zone(drop, spec.DropPoint, looks.ZoneMesh, looks.DropZone);
+            SceneObject& drop = Volume(level, "DropPoint", "DropPoint", entry.DropPoint);
+            Zone(drop, entry.DropPoint, looks.ZoneMesh, looks.DropZone);
             drop.SetActive(false);
             data.DropPoint = &drop;
 
-            WaterVolumes(level, spec.Water, looks, true);
-            for (size_t g = 0; g < spec.Gates.size(); ++g)
-                Gate(level, spec.Gates[g], looks, static_cast<int>(g + 1));
+            WaterVolumes(level, entry.Water, looks, true);
+            for (size_t g = 0; g < entry.Gates.size(); ++g)
+                Gate(level, entry.Gates[g], looks, static_cast<int>(g + 1));
 
             auto& route = level.AddComponent<LevelRoute>();
-            route.ToPickUp = spec.Route.ToPickUp;
-            route.ToDrop = spec.Route.ToDrop;
+            route.ToPickUp = entry.Route.ToPickUp;
+            route.ToDrop = entry.Route.ToDrop;
             out[i] = &level;
         }
     };

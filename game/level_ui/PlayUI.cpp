@@ -398,45 +398,24 @@ bool PlayUI::OnDashboardButtonPress(vehicle::DashboardButton& button)
         return true;
     using Kind = vehicle::DashboardButtonKind;
     using State = vehicle::IndicatorState;
+    // Pressing a signal's button again turns every signal off; otherwise that
+    // signal goes on and only its glow shows.
+    auto toggle = [&](State state) {
+        const bool off = vehicle->Indicator == state;
+        vehicle->Indicator = off ? State::Off : state;
+        Show(RightSignalGlow, !off && state == State::Right);
+        Show(HazardLightGlow, !off && state == State::All);
+        Show(LeftSignalGlow, !off && state == State::Left);
+    };
     switch (button.Kind) {
     case Kind::LeftIndicator:
-        if (vehicle->Indicator == State::Left) {
-            vehicle->Indicator = State::Off;
-            Show(RightSignalGlow, false);
-            Show(HazardLightGlow, false);
-            Show(LeftSignalGlow, false);
-        } else {
-            vehicle->Indicator = State::Left;
-            Show(RightSignalGlow, false);
-            Show(HazardLightGlow, false);
-            Show(LeftSignalGlow, true);
-        }
+        toggle(State::Left);
         break;
     case Kind::RightIndicator:
-        if (vehicle->Indicator == State::Right) {
-            vehicle->Indicator = State::Off;
-            Show(RightSignalGlow, false);
-            Show(HazardLightGlow, false);
-            Show(LeftSignalGlow, false);
-        } else {
-            vehicle->Indicator = State::Right;
-            Show(RightSignalGlow, true);
-            Show(HazardLightGlow, false);
-            Show(LeftSignalGlow, false);
-        }
+        toggle(State::Right);
         break;
     case Kind::HazardLights:
-        if (vehicle->Indicator == State::All) {
-            vehicle->Indicator = State::Off;
-            Show(RightSignalGlow, false);
-            Show(HazardLightGlow, false);
-            Show(LeftSignalGlow, false);
-        } else {
-            vehicle->Indicator = State::All;
-            Show(RightSignalGlow, false);
-            Show(HazardLightGlow, true);
-            Show(LeftSignalGlow, false);
-        }
+        toggle(State::All);
         break;
     default:
         // Other kinds keep the package's own handling.

@@ -20,9 +20,9 @@ class LevelReader {
 public:
     LevelReader(const WorldMap& map) : map_(map) {}
 
-    LevelSpec Read(const JsonReader& in, int number) const
+    LevelDefinition Read(const JsonReader& in, int number) const
     {
-        LevelSpec level;
+        LevelDefinition level;
         level.Id = in.PositiveWhole("Id");
         if (level.Id != number)
             in.Fail("Id", "must be " + std::to_string(number) + " (got " + std::to_string(level.Id) + ")");
@@ -81,7 +81,7 @@ private:
         return box;
     }
 
-    void ReadPassengers(const JsonReader& in, LevelSpec& level) const
+    void ReadPassengers(const JsonReader& in, LevelDefinition& level) const
     {
         const std::vector<JsonReader> list = in.Objects("Passengers", true);
         if (list.empty() || list.size() > PASSENGER_NAMES.size())
@@ -113,7 +113,7 @@ private:
         return out;
     }
 
-    void ReadRoute(const JsonReader& in, LevelSpec& level) const
+    void ReadRoute(const JsonReader& in, LevelDefinition& level) const
     {
         const JsonReader route = in.Object("Route");
         level.Route.ToPickUp = ReadLeg(route, "ToPickUp");

@@ -1,6 +1,6 @@
 #pragma once
 #include "scenes/world/LevelMode.h"
-#include "scenes/world/LevelSpec.h"
+#include "scenes/world/LevelDefinition.h"
 
 #include <string>
 #include <vector>
@@ -12,7 +12,7 @@ struct LevelSet {
     LevelMode Mode = LevelMode::Green;
     // Stem of the map file the levels are played on ("terrain" or "city").
     std::string MapName;
-    std::vector<LevelSpec> Levels;
+    std::vector<LevelDefinition> Levels;
 
     static constexpr int LEVEL_COUNT = 15;
 };

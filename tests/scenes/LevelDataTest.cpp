@@ -39,7 +39,7 @@ std::vector<engine::Vec2> Walk(const std::vector<engine::Vec3>& points)
     return out;
 }
 
-std::string Label(LevelMode mode, const world::LevelSpec& level)
+std::string Label(LevelMode mode, const world::LevelDefinition& level)
 {
     return std::string(world::ContentLoader::LevelFileStem(mode)) + " level " + std::to_string(level.Id);
 }
@@ -58,7 +58,7 @@ TEST(LevelData, AllFilesLoadWithFifteenLevelsAndTheCatalogueTimes)
         ASSERT_EQ(set.Levels.size(), 15u);
         int lastReward = 0;
         for (size_t i = 0; i < set.Levels.size(); ++i) {
-            const world::LevelSpec& level = set.Levels[i];
+            const world::LevelDefinition& level = set.Levels[i];
             EXPECT_EQ(level.Id, static_cast<int>(i) + 1);
             EXPECT_EQ(level.LevelTime, times[m][i]) << Label(MODES[m], level);
             EXPECT_GT(level.LevelReward, lastReward) << Label(MODES[m], level);
@@ -71,7 +71,7 @@ TEST(LevelData, MarkersAndVolumesStandOnTheRoadAtTheRoadsHeight)
 {
     for (LevelMode mode : MODES) {
         const world::WorldMap& map = Content().MapFor(mode);
-        for (const world::LevelSpec& level : Content().Levels(mode).Levels) {
+        for (const world::LevelDefinition& level : Content().Levels(mode).Levels) {
             const std::string label = Label(mode, level);
             struct Marker {
                 const char* Name;
@@ -104,7 +104,7 @@ TEST(LevelData, StopsAreClearOfJunctionsBridgesAndWater)
 {
     for (LevelMode mode : MODES) {
         const world::WorldMap& map = Content().MapFor(mode);
-        for (const world::LevelSpec& level : Content().Levels(mode).Levels) {
+        for (const world::LevelDefinition& level : Content().Levels(mode).Levels) {
             for (const world::TriggerBox* box : {&level.PickPoint, &level.DropPoint}) {
                 // A bus parked in the volume must be on one road only, on solid ground.
                 const engine::Vec2 f = box->Forward();
@@ -124,7 +124,7 @@ TEST(LevelData, PassengersWaitOffTheRoadBesideThePickUp)
 {
     for (LevelMode mode : MODES) {
         const world::WorldMap& map = Content().MapFor(mode);
-        for (const world::LevelSpec& level : Content().Levels(mode).Levels) {
+        for (const world::LevelDefinition& level : Content().Levels(mode).Levels) {
             const world::TriggerBox& pick = level.PickPoint;
             ASSERT_GE(level.Passengers.size(), 1u);
             ASSERT_LE(level.Passengers.size(), 5u);
@@ -150,7 +150,7 @@ TEST(LevelData, RoutesStayOnTheRoadAndOutOfTheWater)
 {
     for (LevelMode mode : MODES) {
         const world::WorldMap& map = Content().MapFor(mode);
-        for (const world::LevelSpec& level : Content().Levels(mode).Levels) {
+        for (const world::LevelDefinition& level : Content().Levels(mode).Levels) {
             for (const auto* leg : {&level.Route.ToPickUp, &level.Route.ToDrop}) {
                 for (const engine::Vec2& p : Walk(*leg)) {
                     ASSERT_TRUE(map.Roads().Nearest(p).IsOnRoad(1.0f)) << Label(mode, level) << " at " << p.x << ", " << p.y;
@@ -169,7 +169,7 @@ TEST(LevelData, RoutesFitTheLevelTimeAtThirtyKilometresAnHour)
     // Boarding, the two stop indicators and the countdown's lead-in.
     const float stops = 35.0f;
     for (LevelMode mode : MODES)
-        for (const world::LevelSpec& level : Content().Levels(mode).Levels) {
+        for (const world::LevelDefinition& level : Content().Levels(mode).Levels) {
             const float seconds = level.Route.TotalLength() / speed + stops;
             EXPECT_LE(seconds, 0.75f * static_cast<float>(level.LevelTime)) << Label(mode, level);
         }
@@ -179,7 +179,7 @@ TEST(LevelData, EveryRouteIsItsOwn)
 {
     std::set<std::vector<int>> seen;
     for (LevelMode mode : MODES)
-        for (const world::LevelSpec& level : Content().Levels(mode).Levels) {
+        for (const world::LevelDefinition& level : Content().Levels(mode).Levels) {
             std::vector<int> key;
             for (const auto* leg : {&level.Route.ToPickUp, &level.Route.ToDrop})
                 for (const engine::Vec3& p : *leg) {
@@ -197,7 +197,7 @@ TEST(LevelData, FirstLevelsTeachTheLoop)
         const auto& levels = Content().Levels(mode).Levels;
         const world::WorldMap& map = Content().MapFor(mode);
         // Level 1: the stop is straight ahead of the start.
-        const world::LevelSpec& first = levels[0];
+        const world::LevelDefinition& first = levels[0];
         EXPECT_EQ(first.Route.ToPickUp.size(), 2u) << world::ContentLoader::LevelFileStem(mode);
         EXPECT_LT(first.Route.TotalLength(), 700.0f);
         // Level 2 crosses a bridge.
@@ -209,7 +209,7 @@ TEST(LevelData, FirstLevelsTeachTheLoop)
             }
         EXPECT_TRUE(isBridged) << world::ContentLoader::LevelFileStem(mode);
         // Level 3 has a gate, with water in sight of the road.
-        const world::LevelSpec& third = levels[2];
+        const world::LevelDefinition& third = levels[2];
         ASSERT_FALSE(third.Gates.empty()) << world::ContentLoader::LevelFileStem(mode);
         float nearestWater = 1e9f;
         for (const engine::Vec2& p : Walk(third.Route.ToDrop))
@@ -222,7 +222,7 @@ TEST(LevelData, FirstLevelsTeachTheLoop)
 TEST(LevelData, GatesStandAcrossTheRouteWithTheirTriggerAroundThem)
 {
     for (LevelMode mode : MODES)
-        for (const world::LevelSpec& level : Content().Levels(mode).Levels)
+        for (const world::LevelDefinition& level : Content().Levels(mode).Levels)
             for (const world::GateData& gate : level.Gates) {
                 float best = 1e9f;
                 for (const auto* leg : {&level.Route.ToPickUp, &level.Route.ToDrop})

@@ -91,7 +91,7 @@ TEST_F(LoaderErrors, TheFixtureItselfLoads)
 {
     const auto result = LoadLevels(SmallLevelFile().dump());
     ASSERT_TRUE(result.IsOk()) << result.Error;
-    const world::LevelSpec& level = result.Value->Levels[0];
+    const world::LevelDefinition& level = result.Value->Levels[0];
     EXPECT_NEAR(level.PickPoint.Position.y, world::RoadNetwork::ROAD_LIFT, 1e-4f);
     EXPECT_EQ(level.Passengers[1].Name, "Male2");
 }

@@ -13,7 +13,7 @@ namespace world {
 
 // One level as read from its mode's file, with every height resolved against
 // the map (so a marker's y is the road surface under it).
-struct LevelSpec {
+struct LevelDefinition {
     int Id = 0;
     std::string Name;
     int LevelTime = 0;
