@@ -62,11 +62,14 @@ TEST_F(LevelSetUpTest, CityLevelFourWithBusThree)
     EXPECT_EQ(&Bus()->Owner(), Find("Bus3"));
     EXPECT_EQ(Level(), m.CityLevels[3]->GetComponent<game::LevelData>());
 
-    // Where the bus stands before the first physics step moves it.
+    // On the marker: the scene has run its first frame, so the suspension
+    // may have settled the bus by a few millimetres, no more.
     const engine::Transform& marker = Find("Levels/CityLevel4/LevelStartPosition")->GetTransform();
     const engine::Transform& bus = Find("Bus3")->GetTransform();
-    EXPECT_EQ(bus.Position(), marker.Position());
-    EXPECT_NEAR(std::abs(glm::dot(bus.Rotation(), marker.Rotation())), 1.0f, 1e-6f);
+    EXPECT_FLOAT_EQ(bus.Position().x, marker.Position().x);
+    EXPECT_FLOAT_EQ(bus.Position().z, marker.Position().z);
+    EXPECT_NEAR(bus.Position().y, marker.Position().y, 0.01f);
+    EXPECT_NEAR(std::abs(glm::dot(bus.Rotation(), marker.Rotation())), 1.0f, 1e-4f);
 
     AdvanceGame(2.9);
     EXPECT_FALSE(Visible("Arrow"));
