@@ -136,9 +136,12 @@ int WindowRunner::Run()
             status = 1;
         } else if (!options_.ScriptFile.empty()) {
             std::ifstream script(options_.ScriptFile);
-            status = script ? driver.RunScript(script, options_.ScriptFile, std::cerr) : 2;
-            if (!script)
+            if (!script) {
                 std::cerr << "bus-sim: cannot read the script " << options_.ScriptFile << "\n";
+                status = 2;
+            } else {
+                status = driver.RunScript(script, options_.ScriptFile, std::cerr);
+            }
         } else if (!options_.ScreenshotFile.empty()) {
             driver.AdvanceGame(options_.Seconds > 0.0 && options_.IsSecondsGiven ? options_.Seconds : 1.0);
             window.RenderOnce(runtime);
