@@ -109,10 +109,11 @@ struct Looks {
                           .Build();
         PostMesh = engine::MeshBuilder().AddBox({0.3f, 1.2f, 0.3f}, glm::translate(Mat4(1.0f), {0.0f, 0.6f, 0.0f})).Build();
         ArmMesh = engine::MeshBuilder().AddBox({1.0f, 0.15f, 0.12f}, glm::translate(Mat4(1.0f), {0.5f, 0.0f, 0.0f})).Build();
+        // A flat arrow, pointing along +Z: a shaft and a head of two slanted bars.
         ArrowMesh = engine::MeshBuilder()
-                        .AddBox({0.35f, 0.2f, 1.2f}, glm::translate(Mat4(1.0f), {0.0f, 0.0f, -0.3f}))
-                        .AddCylinder(0.0f, 0.0f, 3, Mat4(1.0f))
-                        .AddBox({0.9f, 0.2f, 0.5f}, glm::rotate(glm::translate(Mat4(1.0f), {0.0f, 0.0f, 0.45f}), glm::radians(45.0f), {0, 1, 0}))
+                        .AddBox({0.5f, 0.3f, 2.2f}, glm::translate(Mat4(1.0f), {0.0f, 0.0f, -0.6f}))
+                        .AddBox({0.45f, 0.3f, 1.5f}, glm::rotate(glm::translate(Mat4(1.0f), {0.42f, 0.0f, 0.55f}), glm::radians(-40.0f), {0, 1, 0}))
+                        .AddBox({0.45f, 0.3f, 1.5f}, glm::rotate(glm::translate(Mat4(1.0f), {-0.42f, 0.0f, 0.55f}), glm::radians(40.0f), {0, 1, 0}))
                         .Build();
     }
 };

@@ -106,11 +106,11 @@ PlayInterfaceBuilder::Result PlayInterfaceBuilder::Build(engine::Runtime& rt, co
     horn.Owner().AddComponent<game::Horn>();
 
     // The door button appears when the bus has taken the stop.
-    auto& door = Bind(UiKit::MakeButton(play, "OpenDoorButton", "icon/door", "OPEN DOOR", UiKit::Right, {-170, 40}, {130, 130}, kGreen),
+    auto& door = Bind(UiKit::MakeButton(play, "OpenDoorButton", "icon/door", "OPEN DOOR", UiKit::Right, {-190, -60}, {130, 130}, kGreen),
                       [&ui] { ui.OnOpenBusDoorClick(); });
     door.Owner().SetActive(false);
     ui.OpenGateButton = &door.Owner();
-    engine::SceneObject& doorHand = UiKit::Panel(play, "AnimatedHandForDoor", UiKit::Right, {-300, 70}, {70, 70}, {1, 1, 1, 1}, "arrow/down");
+    engine::SceneObject& doorHand = UiKit::Panel(play, "AnimatedHandForDoor", UiKit::Right, {-330, -60}, {70, 70}, {1, 1, 1, 1}, "arrow/down");
     doorHand.GetComponent<engine::Image>()->IsRaycastTarget = false;
     doorHand.SetActive(false);
     ui.AnimatedHandForDoor = &doorHand;
