@@ -56,6 +56,14 @@ void FrameTarget::Present(int windowWidth, int windowHeight) const
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+void FrameTarget::StretchInto(const FrameTarget& other) const
+{
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, other.fbo_);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, other.width_, other.height_, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, other.fbo_);
+}
+
 std::vector<uint8_t> FrameTarget::ReadPixels() const
 {
     std::vector<uint8_t> px(static_cast<size_t>(width_) * height_ * 4);

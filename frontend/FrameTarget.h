@@ -18,9 +18,14 @@ public:
 
     // (Re)creates the buffers when the size changes.
     bool Resize(int width, int height);
+    bool IsReady() const { return fbo_ != 0; }
     void Bind() const;
     // Copies the frame to the window's framebuffer.
     void Present(int windowWidth, int windowHeight) const;
+    // Stretches the frame over the whole of another target, filtered, and
+    // leaves that target bound: a scene drawn below window size is scaled up
+    // under the interface this way.
+    void StretchInto(const FrameTarget& other) const;
     // RGBA8 rows, top row first.
     std::vector<uint8_t> ReadPixels() const;
     int Width() const { return width_; }

@@ -13,6 +13,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <algorithm>
+#include <cmath>
 #include <ctime>
 #include <vector>
 
@@ -50,6 +51,7 @@ GameWindow::~GameWindow()
     // GL objects go while their context is still alive.
     ui_.reset();
     renderer_.reset();
+    sceneTarget_.reset();
     target_.reset();
     if (glContext_)
         SDL_GL_DeleteContext(static_cast<SDL_GLContext>(glContext_));
@@ -108,6 +110,8 @@ bool GameWindow::Open(std::string* error)
 
     std::string why;
     target_ = std::make_unique<FrameTarget>();
+    sceneTarget_ = std::make_unique<FrameTarget>();
+    SetSceneScale(options_.SceneScale);
     renderer_ = std::make_unique<Renderer>();
     if (!renderer_->Init(&why))
         return fail("renderer: " + why);
@@ -183,6 +187,11 @@ void GameWindow::Detach(engine::Runtime& rt)
 InputBindings& GameWindow::Bindings() { return input_->Bindings(); }
 
 const RenderStats& GameWindow::Stats() const { return renderer_->Stats(); }
+
+void GameWindow::SetSceneScale(float scale)
+{
+    options_.SceneScale = std::clamp(scale, 0.25f, 1.0f);
+}
 
 void GameWindow::SetFullscreen(bool fullscreen)
 {
@@ -262,8 +271,16 @@ void GameWindow::Draw(engine::Runtime& rt)
     SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(glContext_));
     if (!target_->Resize(drawableWidth_, drawableHeight_))
         return;
-    target_->Bind();
-    renderer_->Render(rt, drawableWidth_, drawableHeight_);
+    const int sceneWidth = std::max(1, static_cast<int>(std::lround(drawableWidth_ * options_.SceneScale)));
+    const int sceneHeight = std::max(1, static_cast<int>(std::lround(drawableHeight_ * options_.SceneScale)));
+    if (options_.SceneScale < 1.0f && sceneTarget_->Resize(sceneWidth, sceneHeight)) {
+        sceneTarget_->Bind();
+        renderer_->Render(rt, sceneWidth, sceneHeight);
+        sceneTarget_->StretchInto(*target_);
+    } else {
+        target_->Bind();
+        renderer_->Render(rt, drawableWidth_, drawableHeight_);
+    }
     ui_->Render(rt, drawableWidth_, drawableHeight_);
     target_->Present(drawableWidth_, drawableHeight_);
     SDL_GL_SwapWindow(window_);

@@ -72,6 +72,10 @@ public:
     // The last drawn frame as RGBA8, top row first.
     bool ReadFrame(int* width, int* height, std::vector<uint8_t>* rgba) const;
 
+    // The fraction of the window's pixels the 3D view is drawn at (0.25 to 1).
+    void SetSceneScale(float scale);
+    float SceneScale() const { return options_.SceneScale; }
+
     void SetFullscreen(bool fullscreen);
     bool IsFullscreen() const;
     bool IsQuitRequested() const { return isQuitRequested_; }
@@ -100,6 +104,8 @@ private:
     void* glContext_ = nullptr;
     bool isSdlOpen_ = false;
     std::unique_ptr<FrameTarget> target_;
+    // The 3D view when it is drawn below window size.
+    std::unique_ptr<FrameTarget> sceneTarget_;
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<UiRenderer> ui_;
     std::unique_ptr<InputRouter> input_;

@@ -8,7 +8,8 @@ struct RenderStats {
     int Culled = 0;         // left out because they were outside the view
     int DrawCalls = 0;      // scene, shadow, sky, particles and interface together
     int ShadowDrawCalls = 0;
-    long long Triangles = 0;
+    long long Triangles = 0;        // in the view (the shadow pass's are apart)
+    long long ShadowTriangles = 0;
     int Lights = 0;         // most spot and point lights shading one object
     int Particles = 0;
 };

@@ -475,6 +475,8 @@ void Renderer::AddTerrain(const engine::Terrain& terrain, const Mat4& world)
             continue;
         Item it;
         it.Mesh = &meshes_.Get(chunk);
+        it.IndexCount = it.Mesh->IndexCount;
+        it.Owner = &terrain;
         it.Terrain = &terrain;
         it.Mode = Shading::Terrain;
         it.World = world;
@@ -500,14 +502,12 @@ void Renderer::Collect(engine::SceneObject& o, const Mat4& parentWorld, const en
         if (auto* mr = dynamic_cast<engine::MeshRenderer*>(c.get())) {
             if (!mr->IsVisible || !mr->Mesh || mr->Mesh->TriangleCount() == 0 || !camera.Sees(mr->Layer))
                 continue;
+            const MeshSplitter::Split& split = splitter_.Get(mr->Mesh);
             Item it;
-            it.Mesh = &meshes_.Get(mr->Mesh);
+            it.Mesh = &meshes_.Get(split.Mesh ? split.Mesh : mr->Mesh);
+            it.Owner = mr;
             it.Material = mr->Material.get();
             it.World = world;
-            const engine::Bounds& b = mr->Mesh->GetBounds();
-            it.Centre = Vec3(world * Vec4(b.Center(), 1.0f));
-            it.Radius = glm::length(b.Size()) * 0.5f * MaxScale(world);
-            it.Triangles = static_cast<GLsizei>(mr->Mesh->TriangleCount());
             it.IsCastingShadows = mr->IsCastingShadows;
             if (it.Material) {
                 const bool isWater = it.Material->MainTexture && it.Material->MainTexture->Kind == engine::TextureKind::Water;
@@ -516,7 +516,15 @@ void Renderer::Collect(engine::SceneObject& o, const Mat4& parentWorld, const en
                 if (it.IsTransparent || it.Mode == Shading::Unlit)
                     it.IsCastingShadows = false;
             }
-            items_.push_back(it);
+            const float scale = MaxScale(world);
+            for (const MeshSplitter::Piece& p : split.Pieces) {
+                it.FirstIndex = static_cast<GLsizei>(p.FirstIndex);
+                it.IndexCount = static_cast<GLsizei>(p.IndexCount);
+                it.Triangles = it.IndexCount / 3;
+                it.Centre = Vec3(world * Vec4(p.LocalBounds.Center(), 1.0f));
+                it.Radius = glm::length(p.LocalBounds.Size()) * 0.5f * scale;
+                items_.push_back(it);
+            }
         } else if (auto* t = dynamic_cast<engine::Terrain*>(c.get())) {
             AddTerrain(*t, world);
         } else if (auto* l = dynamic_cast<engine::Light*>(c.get())) {
@@ -549,23 +557,42 @@ void Renderer::Collect(engine::SceneObject& o, const Mat4& parentWorld, const en
         Collect(*ch, world, camera);
 }
 
-void Renderer::BuildBatches(const std::vector<const Item*>& items, std::vector<Batch>& out)
+void Renderer::BuildBatches(const std::vector<const Item*>& items, std::vector<Batch>& out, bool byMeshOnly)
 {
+    auto samePart = [byMeshOnly](const Item& a, const Item& b) {
+        return a.Mesh == b.Mesh && a.FirstIndex == b.FirstIndex && a.IndexCount == b.IndexCount &&
+               (byMeshOnly || (a.Material == b.Material && a.Terrain == b.Terrain));
+    };
     for (size_t i = 0; i < items.size();) {
+        const Item& first = *items[i];
         size_t j = i + 1;
-        // Transparent surfaces are sorted by distance, so they stay one draw each.
-        if (!items[i]->IsTransparent)
-            while (j < items.size() && items[j]->Mesh == items[i]->Mesh && items[j]->Material == items[i]->Material &&
-                   items[j]->Terrain == items[i]->Terrain && !items[j]->IsTransparent)
-                ++j;
         Batch b;
         b.First = items[i];
         b.FirstInstance = static_cast<int>(instances_.size());
-        b.Count = static_cast<int>(j - i);
-        b.Distance = items[i]->Distance;
+        b.FirstIndex = first.FirstIndex;
+        b.IndexCount = first.IndexCount;
+        // Transparent surfaces are sorted by distance, so they stay one draw each.
+        if (!first.IsTransparent) {
+            while (j < items.size() && samePart(*items[j], first) && !items[j]->IsTransparent)
+                ++j;
+            // A lone cell followed by the next cell of the same owner: one range.
+            if (j == i + 1)
+                while (j < items.size() && items[j]->Owner == first.Owner && items[j]->Mesh == first.Mesh &&
+                       items[j]->Material == first.Material && items[j]->FirstIndex == b.FirstIndex + b.IndexCount &&
+                       (j + 1 == items.size() || !samePart(*items[j + 1], *items[j]))) {
+                    b.IndexCount += items[j]->IndexCount;
+                    ++j;
+                }
+        }
+        const bool isRange = b.IndexCount != first.IndexCount;
+        b.Count = isRange ? 1 : static_cast<int>(j - i);
+        b.Distance = first.Distance;
         for (size_t k = i; k < j; ++k) {
-            instances_.push_back(items[k]->World);
+            if (!isRange || k == i)
+                instances_.push_back(items[k]->World);
             b.Distance = std::min(b.Distance, items[k]->Distance);
+            if (byMeshOnly)
+                continue;
             // Only lights whose reach touches an instance are shaded for the batch.
             for (size_t l = 0; l < lights_.size(); ++l) {
                 const float reach = items[k]->Radius + lights_[l].Position.w;
@@ -587,9 +614,10 @@ void Renderer::DrawBatch(const Batch& b, GLsizei& calls)
     for (GLuint a = 0; a < 4; ++a)
         glVertexAttribPointer(MeshCache::InstanceAttribute + a, 4, GL_FLOAT, GL_FALSE, sizeof(Mat4),
                               reinterpret_cast<const void*>(base + a * sizeof(Vec4)));
-    glDrawElementsInstanced(GL_TRIANGLES, b.First->Mesh->IndexCount, GL_UNSIGNED_INT, nullptr, b.Count);
+    glDrawElementsInstanced(GL_TRIANGLES, b.IndexCount, GL_UNSIGNED_INT,
+                            reinterpret_cast<const void*>(static_cast<size_t>(b.FirstIndex) * sizeof(uint32_t)), b.Count);
     ++calls;
-    stats_.Triangles += static_cast<long long>(b.First->Triangles) * b.Count;
+    stats_.Triangles += static_cast<long long>(b.IndexCount / 3) * b.Count;
 }
 
 void Renderer::SetMaterial(const Item& item)
@@ -738,21 +766,18 @@ void Renderer::RenderShadows(const Vec3& toSun, const Vec3& eye, const Vec3& for
     for (const Item& it : items_)
         if (it.IsCastingShadows && SphereVisible(planes, it.Centre, it.Radius))
             casters.push_back(&it);
+    // Shadows do not care about materials: batch by mesh part alone.
     std::sort(casters.begin(), casters.end(), [](const Item* a, const Item* b) {
-        return a->Mesh != b->Mesh ? a->Mesh < b->Mesh : a->Material < b->Material;
+        if (a->Mesh != b->Mesh)
+            return a->Mesh < b->Mesh;
+        if (a->FirstIndex != b->FirstIndex)
+            return a->FirstIndex < b->FirstIndex;
+        if (a->Owner != b->Owner)
+            return a->Owner < b->Owner;
+        return a->Material < b->Material;
     });
     std::vector<Batch> batches;
-    // Shadows do not care about materials: batch by mesh alone.
-    for (size_t i = 0; i < casters.size();) {
-        size_t j = i + 1;
-        while (j < casters.size() && casters[j]->Mesh == casters[i]->Mesh)
-            ++j;
-        Batch b{casters[i], static_cast<int>(instances_.size()), static_cast<int>(j - i)};
-        for (size_t k = i; k < j; ++k)
-            instances_.push_back(casters[k]->World);
-        batches.push_back(b);
-        i = j;
-    }
+    BuildBatches(casters, batches, true);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(Mat4)), instances_.data(), GL_STREAM_DRAW);
 
@@ -768,6 +793,7 @@ void Renderer::RenderShadows(const Vec3& toSun, const Vec3& eye, const Vec3& for
     const long long before = stats_.Triangles;
     for (const Batch& b : batches)
         DrawBatch(b, calls);
+    stats_.ShadowTriangles = stats_.Triangles - before;
     stats_.Triangles = before;
     stats_.ShadowDrawCalls = calls;
     stats_.DrawCalls += calls;
@@ -816,6 +842,7 @@ void Renderer::Render(engine::Runtime& rt, int width, int height)
     hasShadows_ = false;
     hasLightMask_ = false;
     if (++frames_ % 300 == 0) {
+        splitter_.Collect();
         meshes_.Collect();
         textures_.Collect();
         for (auto it = terrains_.begin(); it != terrains_.end();)
@@ -882,7 +909,11 @@ void Renderer::Render(engine::Runtime& rt, int width, int height)
             return a->Material < b->Material;
         if (a->Terrain != b->Terrain)
             return a->Terrain < b->Terrain;
-        return a->Mesh < b->Mesh;
+        if (a->Mesh != b->Mesh)
+            return a->Mesh < b->Mesh;
+        if (a->FirstIndex != b->FirstIndex)
+            return a->FirstIndex < b->FirstIndex;
+        return a->Owner < b->Owner;
     });
     std::sort(transparent.begin(), transparent.end(), [&](const Item* a, const Item* b) {
         return glm::dot(a->Centre - eye, a->Centre - eye) > glm::dot(b->Centre - eye, b->Centre - eye);

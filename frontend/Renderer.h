@@ -2,6 +2,7 @@
 #include "engine/MathTypes.h"
 #include "frontend/GlApi.h"
 #include "frontend/MeshCache.h"
+#include "frontend/MeshSplitter.h"
 #include "frontend/RenderStats.h"
 #include "frontend/ShaderProgram.h"
 #include "frontend/TextureCache.h"
@@ -59,6 +60,12 @@ private:
     enum class Shading { Lit = 0, Unlit = 1, Water = 2, Terrain = 3 };
     struct Item {
         const GpuMesh* Mesh = nullptr;
+        // The part of the mesh's indices drawn: one cell of a split mesh, or all.
+        GLsizei FirstIndex = 0;
+        GLsizei IndexCount = 0;
+        // The renderer or terrain it comes from: cells of one owner that follow
+        // each other in its index buffer are drawn in one go.
+        const void* Owner = nullptr;
         const engine::Material* Material = nullptr;
         const engine::Terrain* Terrain = nullptr;
         Shading Mode = Shading::Lit;
@@ -74,6 +81,8 @@ private:
         const Item* First = nullptr;
         int FirstInstance = 0;
         int Count = 0;
+        GLsizei FirstIndex = 0;
+        GLsizei IndexCount = 0;
         float Distance = 0.0f;   // of its nearest instance
         uint32_t Lights = 0;     // bit i: scene light i reaches one of the instances
     };
@@ -94,7 +103,9 @@ private:
     void Collect(engine::SceneObject& object, const engine::Mat4& parentWorld, const engine::Camera& camera);
     void AddTerrain(const engine::Terrain& terrain, const engine::Mat4& world);
     static std::vector<std::shared_ptr<const engine::Mesh>> SplitTerrain(const engine::Mesh& whole, int resolution);
-    void BuildBatches(const std::vector<const Item*>& items, std::vector<Batch>& out);
+    // Instances of one mesh part (and material, unless `byMeshOnly`) become
+    // one batch; parts of one owner next to each other in its indices, one draw.
+    void BuildBatches(const std::vector<const Item*>& items, std::vector<Batch>& out, bool byMeshOnly = false);
     void DrawBatch(const Batch& batch, GLsizei& calls);
     void SetMaterial(const Item& item);
     void SetLights(uint32_t mask);
@@ -127,6 +138,7 @@ private:
     ShaderProgram sky_;
     ShaderProgram particles_;
     MeshCache meshes_;
+    MeshSplitter splitter_;
     TextureCache textures_;
     GLuint emptyVao_ = 0;
     GLuint instanceBuffer_ = 0;

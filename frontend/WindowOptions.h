@@ -16,6 +16,10 @@ struct WindowOptions {
     // Frames per second kept when vsync is unavailable (or off).
     int FrameCap = 60;
     bool IsAudioEnabled = true;
+    // The 3D view is drawn at this fraction of the window's pixels and scaled
+    // up under the interface, which stays at full resolution. Shading pixels
+    // is most of a frame's cost on a software rasteriser or a phone's GPU.
+    float SceneScale = 0.75f;
 };
 
 } // namespace frontend
