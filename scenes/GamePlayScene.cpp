@@ -132,9 +132,11 @@ SceneObject& Gate(SceneObject& parent, const world::GateData& data, const Looks&
     SceneObject& gate = Volume(parent, "Gate" + std::to_string(index), "Gate", data.Trigger());
     SceneObject& post = WithMesh(gate, "Post", looks.PostMesh, looks.GatePost);
     const float half = data.Width * 0.5f;
-    post.GetTransform().LocalPosition = {-half - 0.4f, 0.0f, data.TriggerBefore > 0 ? 0.0f : 0.0f};
+    // The trigger reaches TriggerBefore ahead of the arm and TriggerAfter past it.
+    const float armZ = (data.TriggerBefore - data.TriggerAfter) * 0.5f;
+    post.GetTransform().LocalPosition = {-half - 0.4f, 0.0f, armZ};
     SceneObject& pivot = gate.CreateChild("ArmPivot");
-    pivot.GetTransform().LocalPosition = {-half - 0.4f, 1.1f, 0.0f};
+    pivot.GetTransform().LocalPosition = {-half - 0.4f, 1.1f, armZ};
     SceneObject& arm = WithMesh(pivot, "Arm", looks.ArmMesh, looks.GateArm);
     arm.GetTransform().LocalScale = {data.Width + 0.4f, 1.0f, 1.0f};
     auto& animator = gate.AddComponent<engine::Animator>();
