@@ -188,8 +188,8 @@ void main()
         float fresnel = pow(1.0 - max(dot(wn, v), 0.0), 3.0);
         vec4 base = uColor * texture(uTexture, p * uTextureScale * 0.1 + vec2(t * 0.02, t * 0.015));
         vec3 h = normalize(uToSun + v);
-        float spec = pow(max(dot(wn, h), 0.0), 120.0) * Shadow(wn);
-        vec3 c = mix(base.rgb * (uAmbient + uSunColor * 0.5), uSkyColor, fresnel * 0.7) + uSunColor * spec;
+        float highlight = pow(max(dot(wn, h), 0.0), 120.0) * Shadow(wn);
+        vec3 c = mix(base.rgb * (uAmbient + uSunColor * 0.5), uSkyColor, fresnel * 0.7) + uSunColor * highlight;
         oColor = vec4(Fog(c, dist), mix(base.a, 1.0, fresnel));
     }
 #else
@@ -205,12 +205,12 @@ void main()
     // Sky light from above, a little bounce from below.
     vec3 ambient = uAmbient * mix(0.65, 1.1, n.y * 0.5 + 0.5);
     vec3 h = normalize(uToSun + v);
-    float spec = pow(max(dot(n, h), 0.0), 48.0) * specular * shadow;
+    float highlight = pow(max(dot(n, h), 0.0), 48.0) * specular * shadow;
     vec3 light = ambient + uSunColor * sunDot * shadow;
 #if LIGHTS > 0
     light += LocalLights(n);
 #endif
-    vec3 c = albedo.rgb * light + uSunColor * spec + uEmissive;
+    vec3 c = albedo.rgb * light + uSunColor * highlight + uEmissive;
     oColor = vec4(Fog(c, dist), albedo.a);
 #endif
 }
