@@ -100,16 +100,25 @@ void PlayUI::SetTimeText()
 
 // ---- endings -------------------------------------------------------------------
 
-void PlayUI::LevelComplete()
+GameManager* PlayUI::BeginEnding()
 {
+    // Only the first ending of a level counts.
     GameManager* gm = GameManager::Instance();
     if (!gm || gm->IsGameEnded)
-        return;
+        return nullptr;
     gm->IsGameEnded = true;
     if (SoundManager* sound = SoundManager::Instance())
         sound->StopSound();
     Show(PlayPanel, false);
     Show(MobileDragPanel, false);
+    return gm;
+}
+
+void PlayUI::LevelComplete()
+{
+    GameManager* gm = BeginEnding();
+    if (!gm)
+        return;
     if (gm->IsGreenMode)
         SaveGameStatusInGreenMode();
     else if (gm->IsSnowMode)
@@ -128,14 +137,8 @@ void PlayUI::LevelComplete()
 
 void PlayUI::LevelFail()
 {
-    GameManager* gm = GameManager::Instance();
-    if (!gm || gm->IsGameEnded)
+    if (!BeginEnding())
         return;
-    gm->IsGameEnded = true;
-    if (SoundManager* sound = SoundManager::Instance())
-        sound->StopSound();
-    Show(PlayPanel, false);
-    Show(MobileDragPanel, false);
     Show(LevelFailPanel, true);
     StartRoutine(WaitForAd());
     SetTimeScale(0.0);

@@ -17,6 +17,7 @@ class DashboardButton;
 
 namespace game {
 
+class GameManager;
 class LevelItem;
 
 // The play scene's interface: driving buttons, hints and notices, the level
@@ -97,6 +98,8 @@ public:
     bool IsTouchControlOn() const { return IsTouchOn; }
 
 private:
+    // The first steps a win and a loss share; null when the level has already ended.
+    GameManager* BeginEnding();
     engine::Routine TimeLeft();
     engine::Routine WaitForAd();
     void SaveGameStatusInGreenMode();
