@@ -18,6 +18,7 @@ struct FrameBenchmarkResult {
     double WorstCpuMs = 0.0;
     long long Triangles = 0;   // in the last frame
     int DrawCalls = 0;         // in the last frame
+    float SceneScale = 1.0f;   // of the 3D view at the end
 
     std::string Summary() const;
 };

@@ -112,6 +112,7 @@ bool GameWindow::Open(std::string* error)
     target_ = std::make_unique<FrameTarget>();
     sceneTarget_ = std::make_unique<FrameTarget>();
     SetSceneScale(options_.SceneScale);
+    maxSceneScale_ = options_.SceneScale;
     renderer_ = std::make_unique<Renderer>();
     if (!renderer_->Init(&why))
         return fail("renderer: " + why);
@@ -264,10 +265,33 @@ void GameWindow::PumpEvents()
         HandleEvent(e);
 }
 
+void GameWindow::AdaptSceneScale()
+{
+    const uint64_t now = SDL_GetPerformanceCounter();
+    if (lastDrawCounter_ != 0) {
+        adaptMs_ += static_cast<double>(now - lastDrawCounter_) / static_cast<double>(SDL_GetPerformanceFrequency()) * 1000.0;
+        ++adaptFrames_;
+    }
+    lastDrawCounter_ = now;
+    constexpr int Window = 20;
+    if (adaptFrames_ < Window)
+        return;
+    const double average = adaptMs_ / adaptFrames_;
+    adaptMs_ = 0.0;
+    adaptFrames_ = 0;
+    // Steps of 0.05 either way, with a band between them so it does not hunt.
+    if (average > 17.2 && options_.SceneScale > options_.MinSceneScale + 0.001f)
+        SetSceneScale(std::max(options_.MinSceneScale, options_.SceneScale - 0.05f));
+    else if (average < 13.5 && options_.SceneScale < maxSceneScale_ - 0.001f)
+        SetSceneScale(std::min(maxSceneScale_, options_.SceneScale + 0.05f));
+}
+
 void GameWindow::Draw(engine::Runtime& rt)
 {
     if (!window_ || IsMinimised())
         return;
+    if (isAdapting_)
+        AdaptSceneScale();
     SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(glContext_));
     if (!target_->Resize(drawableWidth_, drawableHeight_))
         return;
@@ -301,6 +325,8 @@ void GameWindow::PaceFrame(uint64_t frameStart)
 void GameWindow::Run(engine::Runtime& rt, const std::function<bool()>& keepRunning)
 {
     Attach(rt);
+    isAdapting_ = options_.IsAdaptiveSceneScale;
+    lastDrawCounter_ = 0;
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     lastCounter_ = SDL_GetPerformanceCounter();
     while (!isQuitRequested_ && (!keepRunning || keepRunning())) {
@@ -318,6 +344,7 @@ void GameWindow::Run(engine::Runtime& rt, const std::function<bool()>& keepRunni
         rt.Frame(dt);
         PaceFrame(now);
     }
+    isAdapting_ = false;
 }
 
 void GameWindow::RenderOnce(engine::Runtime& rt)
@@ -342,6 +369,8 @@ FrameBenchmarkResult GameWindow::RenderBenchmark(engine::Runtime& rt, int frames
     // Frames run back to back as in the game loop (the draw hook swaps), so a
     // software rasteriser may finish one frame while the next is prepared;
     // a frame's time is from its start to the next one's.
+    isAdapting_ = options_.IsAdaptiveSceneScale;
+    lastDrawCounter_ = 0;
     const uint64_t start = SDL_GetPerformanceCounter();
     uint64_t t0 = start;
     for (int i = 0; i < frames; ++i) {
@@ -363,6 +392,8 @@ FrameBenchmarkResult GameWindow::RenderBenchmark(engine::Runtime& rt, int frames
     r.WorstCpuMs = cpu.empty() ? 0.0 : *std::max_element(cpu.begin(), cpu.end());
     r.Triangles = renderer_->Stats().Triangles;
     r.DrawCalls = renderer_->Stats().DrawCalls + ui_->DrawCallsLastFrame();
+    r.SceneScale = options_.SceneScale;
+    isAdapting_ = false;
     return r;
 }
 

@@ -121,6 +121,13 @@ private:
     bool isHidden_ = false;
     bool isVsyncActive_ = false;
     uint64_t lastCounter_ = 0;
+    // Adaptive scale of the 3D view (see WindowOptions).
+    void AdaptSceneScale();
+    bool isAdapting_ = false;
+    float maxSceneScale_ = 1.0f;
+    uint64_t lastDrawCounter_ = 0;
+    double adaptMs_ = 0.0;
+    int adaptFrames_ = 0;
 };
 
 } // namespace frontend

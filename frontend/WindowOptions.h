@@ -20,6 +20,11 @@ struct WindowOptions {
     // up under the interface, which stays at full resolution. Shading pixels
     // is most of a frame's cost on a software rasteriser or a phone's GPU.
     float SceneScale = 0.75f;
+    // While the game runs, the 3D view's scale follows the frame time: it
+    // steps down (to MinSceneScale) when frames take longer than the 60 Hz
+    // budget and back up (to SceneScale) when there is time to spare.
+    bool IsAdaptiveSceneScale = true;
+    float MinSceneScale = 0.5f;
 };
 
 } // namespace frontend

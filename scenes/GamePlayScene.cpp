@@ -25,6 +25,7 @@
 #include "scenes/bus/BusFactory.h"
 #include "scenes/bus/PassengerFactory.h"
 #include "scenes/world/DressingScatter.h"
+#include "scenes/world/HeightField.h"
 #include "scenes/world/WorldGeometry.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -280,8 +281,15 @@ void GamePlayScene::Build(engine::Runtime& rt)
     SceneObject& cityEnv = Environment(rt, "CityEnvironment", cache.CityMeshes(), cityRoadMat, cityKerbMat);
     {
         const world::WorldMeshes& m = cache.CityMeshes();
-        if (m.Ground)
-            WithMesh(cityEnv, "Ground", m.Ground, Paint("CityGround", {1, 1, 1, 1}));
+        // The city is flat but for the canal, and streets and pavements cover
+        // most of its ground: the picture takes a coarser grid than the
+        // collision, which keeps the full one.
+        if (m.Ground) {
+            world::MapData coarse = content.City.Data();
+            coarse.Ground.Resolution = std::max(33, coarse.Ground.Resolution / 2 + 1);
+            const world::HeightField field = world::HeightField::Build(coarse, content.City.Roads());
+            WithMesh(cityEnv, "Ground", world::WorldGeometry::BuildGround(field), Paint("CityGround", {1, 1, 1, 1}));
+        }
         if (m.Pavements)
             WithMesh(cityEnv, "Pavements", m.Pavements, Paint("Pavement", {1, 1, 1, 1}, engine::Texture::Make("Paving", engine::TextureKind::Checker, {0.62f, 0.6f, 0.57f, 1}, {0.55f, 0.53f, 0.5f, 1}, 2.0f)));
         if (m.Buildings)
