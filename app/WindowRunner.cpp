@@ -29,15 +29,22 @@ void BindKeys(frontend::InputBindings& keys, engine::Runtime& rt)
 {
     keys.UseDefaultDrivingKeys();
     const std::string play = kPlay;
-    keys.BindKey("I", play + "EngineButton");
-    keys.BindKey("F", play + "OpenDoorButton");
-    keys.BindKey("L", play + "HeadlightButton");
-    keys.BindKey("C", play + "CameraButton");
-    keys.BindKey("H", play + "HornButton");
-    keys.BindKey("M", play + "ControlButton");
-    keys.BindKey("Q", play + "LeftIndicatorButton");
-    keys.BindKey("E", play + "RightIndicatorButton");
-    keys.BindKey("X", play + "HazardButton");
+    // Button under the play panel, its key, its gamepad button (empty: none).
+    struct ButtonKeys {
+        const char* Button;
+        const char* Key;
+        const char* Pad;
+    };
+    static const ButtonKeys kButtons[] = {
+        {"EngineButton", "I", "x"},         {"OpenDoorButton", "F", "a"},         {"HeadlightButton", "L", "back"},
+        {"CameraButton", "C", "y"},         {"HornButton", "H", "b"},             {"ControlButton", "M", ""},
+        {"LeftIndicatorButton", "Q", "leftshoulder"}, {"RightIndicatorButton", "E", "rightshoulder"}, {"HazardButton", "X", ""},
+    };
+    for (const ButtonKeys& b : kButtons) {
+        keys.BindKey(b.Key, play + b.Button);
+        if (*b.Pad)
+            keys.BindGamepadButton(b.Pad, play + b.Button);
+    }
     auto gear = [&rt](float value) {
         return [&rt, value] {
             engine::SceneObject* lever = rt.FindByPath("PlayCanvas/PlayPanel/Gear/GearLever");
@@ -65,23 +72,18 @@ void BindKeys(frontend::InputBindings& keys, engine::Runtime& rt)
     auto pause = clickFirstShown({"PlayCanvas/PausePanel/Card/ResumeButton", play + "PauseButton"});
     keys.BindKeyAction("Escape", pause);
     keys.BindKeyAction("P", pause);
-    keys.BindKeyAction("Return", clickFirstShown({"PlayCanvas/LevelCompletePanel/Card/NextLevelButton", "PlayCanvas/LevelFailPanel/Card/ReplayButton",
-                                                  "PlayCanvas/TimeUpPanel/Card/ReplayButton", "PlayCanvas/PausePanel/Card/ResumeButton"}));
+    const std::vector<std::string> resultButtons{"PlayCanvas/LevelCompletePanel/Card/NextLevelButton", "PlayCanvas/LevelFailPanel/Card/ReplayButton",
+                                                 "PlayCanvas/TimeUpPanel/Card/ReplayButton"};
+    std::vector<std::string> mainButtons = resultButtons;
+    mainButtons.push_back("PlayCanvas/PausePanel/Card/ResumeButton");
+    keys.BindKeyAction("Return", clickFirstShown(mainButtons));
     keys.BindKeyAction("Backspace", clickFirstShown({"PlayCanvas/LevelCompletePanel/Card/ReplayButton", "PlayCanvas/PausePanel/Card/ReplayButton"}));
 
-    keys.BindGamepadButton("x", play + "EngineButton");
-    keys.BindGamepadButton("a", play + "OpenDoorButton");
-    keys.BindGamepadButton("b", play + "HornButton");
-    keys.BindGamepadButton("y", play + "CameraButton");
-    keys.BindGamepadButton("back", play + "HeadlightButton");
-    keys.BindGamepadButton("leftshoulder", play + "LeftIndicatorButton");
-    keys.BindGamepadButton("rightshoulder", play + "RightIndicatorButton");
     keys.BindGamepadAction("dpup", gear(0.0f));
     keys.BindGamepadAction("dpleft", gear(0.5f));
     keys.BindGamepadAction("dpdown", gear(1.0f));
     keys.BindGamepadAction("start", pause);
-    keys.BindGamepadAction("guide", clickFirstShown({"PlayCanvas/LevelCompletePanel/Card/NextLevelButton", "PlayCanvas/LevelFailPanel/Card/ReplayButton",
-                                                      "PlayCanvas/TimeUpPanel/Card/ReplayButton"}));
+    keys.BindGamepadAction("guide", clickFirstShown(resultButtons));
 }
 
 PlayMode ModeOf(const std::string& name)

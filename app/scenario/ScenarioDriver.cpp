@@ -190,6 +190,7 @@ bool ScenarioDriver::Follow(std::vector<engine::Vec3> route, double timeoutGameS
 {
     Autopilot pilot;
     pilot.SetRoute(std::move(route));
+    const bool isTracing = std::getenv("BUS_TRACE_AUTOPILOT") != nullptr;   // read once, not every frame
     const int64_t until = runtime_.Clock().GameTicks() + engine::GameClock::ToTicks(timeoutGameSeconds);
     const int64_t realLimit = runtime_.Clock().RealTicks() + engine::GameClock::ToTicks(timeoutGameSeconds + 5.0);
     while (runtime_.Clock().GameTicks() < until && runtime_.Clock().RealTicks() < realLimit) {
@@ -198,7 +199,7 @@ bool ScenarioDriver::Follow(std::vector<engine::Vec3> route, double timeoutGameS
             return Fail("no bus is being driven");
         const engine::Transform& t = bus->GetTransform();
         Autopilot::Output out = pilot.Drive(t.Position(), t.Forward(), bus->SpeedKmh());
-        if (std::getenv("BUS_TRACE_AUTOPILOT") && runtime_.FrameIndex() % 30 == 0)
+        if (isTracing && runtime_.FrameIndex() % 30 == 0)
             std::fprintf(stderr, "trace pos %.1f %.1f fwd %.2f %.2f v %.1f gas %.2f brake %.2f steer %.2f left %.1f\n", t.Position().x, t.Position().z, t.Forward().x, t.Forward().z, bus->SpeedKmh(), out.Gas, out.Brake, out.Steer, pilot.RemainingMetres());
         HoldControls(out.Gas, out.Brake, out.Steer);
         // Arrived, or the level ended on the way (the stop can fill as the bus rolls in).
