@@ -99,6 +99,17 @@ std::vector<OptionEntry> OptionTable()
          }},
         {"--bench-frames", "N", "render N frames with the bus driving and print frames per second and CPU time per frame",
          [](AppOptions& o, const std::string& v, std::string& e) { return WholeNumber("--bench-frames", v, 1, 1000000, o.BenchFrames, e); }},
+        {"--view-scale", "X", "draw the 3D view at this fraction of the window, 0.25 to 1 (default: it follows the frame time between 0.5 and 0.75)",
+         [](AppOptions& o, const std::string& v, std::string& e) {
+             char* end = nullptr;
+             const double scale = std::strtod(v.c_str(), &end);
+             if (v.empty() || end != v.c_str() + v.size() || !std::isfinite(scale) || scale < 0.25 || scale > 1.0) {
+                 e = "--view-scale needs a number from 0.25 to 1, not '" + v + "'";
+                 return false;
+             }
+             o.ViewScale = scale;
+             return true;
+         }},
         {"--script", "FILE", "with --headless: run a scenario script, exit 0 if every step held, 1 otherwise",
          [](AppOptions& o, const std::string& v, std::string& e) {
              if (v.empty()) {
@@ -166,8 +177,8 @@ bool AppOptions::Parse(const std::vector<std::string>& args, AppOptions& out, st
         }
         options.RunMode = Mode::Window;
     }
-    if (options.RunMode != Mode::Window && (!options.ScreenshotFile.empty() || options.BenchFrames > 0 || options.IsFullscreen || options.IsOffscreen)) {
-        error = "--screenshot, --bench-frames, --fullscreen and --offscreen need the window (leave out --headless)";
+    if (options.RunMode != Mode::Window && (!options.ScreenshotFile.empty() || options.BenchFrames > 0 || options.IsFullscreen || options.IsOffscreen || options.ViewScale > 0.0)) {
+        error = "--screenshot, --bench-frames, --fullscreen, --offscreen and --view-scale need the window (leave out --headless)";
         return false;
     }
     if (options.RunMode == Mode::Window && options.PlayMode.empty())
@@ -179,7 +190,7 @@ bool AppOptions::Parse(const std::vector<std::string>& args, AppOptions& out, st
 std::string AppOptions::Usage()
 {
     std::ostringstream text;
-    text << "usage: bus-sim [--mode MODE --level N --bus N] [--data-dir DIR] [--fullscreen] [--screenshot FILE | --bench-frames N | --script FILE]\n"
+    text << "usage: bus-sim [--mode MODE --level N --bus N] [--data-dir DIR] [--fullscreen] [--view-scale X] [--screenshot FILE | --bench-frames N | --script FILE]\n"
          << "       bus-sim --headless [--data-dir DIR] [--seconds N] [--mode MODE --level N --bus N] [--script FILE]\n"
          << "       bus-sim --print-store [--data-dir DIR]\n"
          << "       bus-sim --help\n\noptions:\n";

@@ -26,6 +26,8 @@ public:
     bool IsOffscreen = false;
     std::string ScreenshotFile;
     int BenchFrames = 0;
+    // The 3D view's share of the window's pixels; 0: it follows the frame time.
+    double ViewScale = 0.0;
     // Whether this build has a front end (a window); without one the
     // default is an error that points at --headless.
     static bool HasWindow();

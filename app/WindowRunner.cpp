@@ -105,6 +105,10 @@ int WindowRunner::Run()
         frontend::WindowOptions windowOptions;
         windowOptions.IsFullscreen = options_.IsFullscreen;
         windowOptions.IsOffscreen = options_.IsOffscreen;
+        if (options_.ViewScale > 0.0) {
+            windowOptions.SceneScale = static_cast<float>(options_.ViewScale);
+            windowOptions.IsAdaptiveSceneScale = false;
+        }
         frontend::GameWindow window(windowOptions);
         std::string error;
         if (!window.Open(&error)) {

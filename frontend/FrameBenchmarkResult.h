@@ -16,7 +16,8 @@ struct FrameBenchmarkResult {
     double WorstFrameMs = 0.0;
     double MedianCpuMs = 0.0;
     double WorstCpuMs = 0.0;
-    long long Triangles = 0;   // in the last frame
+    long long Triangles = 0;   // in the last frame's view
+    long long ShadowTriangles = 0; // in the last frame's shadow pass
     int DrawCalls = 0;         // in the last frame
     float SceneScale = 1.0f;   // of the 3D view at the end
 

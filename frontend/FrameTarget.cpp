@@ -48,11 +48,12 @@ bool FrameTarget::Resize(int width, int height)
 
 void FrameTarget::Bind() const { glBindFramebuffer(GL_FRAMEBUFFER, fbo_); }
 
-void FrameTarget::Present(int windowWidth, int windowHeight) const
+void FrameTarget::Present(int windowWidth, int windowHeight, bool isFiltered) const
 {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, width_, height_, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
+                      isFiltered ? GL_LINEAR : GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
@@ -62,6 +63,14 @@ void FrameTarget::StretchInto(const FrameTarget& other) const
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, other.fbo_);
     glBlitFramebuffer(0, 0, width_, height_, 0, 0, other.width_, other.height_, GL_COLOR_BUFFER_BIT, GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, other.fbo_);
+}
+
+void FrameTarget::CopyFromWindow(int windowWidth, int windowHeight) const
+{
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo_);
+    glBlitFramebuffer(0, 0, windowWidth, windowHeight, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 std::vector<uint8_t> FrameTarget::ReadPixels() const

@@ -20,12 +20,16 @@ public:
     bool Resize(int width, int height);
     bool IsReady() const { return fbo_ != 0; }
     void Bind() const;
-    // Copies the frame to the window's framebuffer.
-    void Present(int windowWidth, int windowHeight) const;
+    // Copies the frame over the whole of the window's framebuffer (filtered
+    // when asked, for a frame drawn below window size) and leaves the
+    // window's framebuffer bound.
+    void Present(int windowWidth, int windowHeight, bool isFiltered = false) const;
     // Stretches the frame over the whole of another target, filtered, and
     // leaves that target bound: a scene drawn below window size is scaled up
     // under the interface this way.
     void StretchInto(const FrameTarget& other) const;
+    // Copies the window's framebuffer (same size) into this target.
+    void CopyFromWindow(int windowWidth, int windowHeight) const;
     // RGBA8 rows, top row first.
     std::vector<uint8_t> ReadPixels() const;
     int Width() const { return width_; }

@@ -1,6 +1,7 @@
 #include "frontend/GameWindow.h"
 
 #include "engine/Runtime.h"
+#include "engine/render/Camera.h"
 #include "frontend/FontLocator.h"
 #include "frontend/FrameTarget.h"
 #include "frontend/GlApi.h"
@@ -20,6 +21,8 @@
 namespace frontend {
 
 namespace {
+
+int SceneSize(int windowSize, float scale) { return std::max(1, static_cast<int>(std::lround(windowSize * scale))); }
 
 double ThreadCpuSeconds()
 {
@@ -51,7 +54,8 @@ GameWindow::~GameWindow()
     // GL objects go while their context is still alive.
     ui_.reset();
     renderer_.reset();
-    sceneTarget_.reset();
+    for (auto& t : sceneTargets_)
+        t.reset();
     target_.reset();
     if (glContext_)
         SDL_GL_DeleteContext(static_cast<SDL_GLContext>(glContext_));
@@ -110,7 +114,8 @@ bool GameWindow::Open(std::string* error)
 
     std::string why;
     target_ = std::make_unique<FrameTarget>();
-    sceneTarget_ = std::make_unique<FrameTarget>();
+    for (auto& t : sceneTargets_)
+        t = std::make_unique<FrameTarget>();
     SetSceneScale(options_.SceneScale);
     maxSceneScale_ = options_.SceneScale;
     renderer_ = std::make_unique<Renderer>();
@@ -280,10 +285,19 @@ void GameWindow::AdaptSceneScale()
     adaptMs_ = 0.0;
     adaptFrames_ = 0;
     // Steps of 0.05 either way, with a band between them so it does not hunt.
-    if (average > 17.2 && options_.SceneScale > options_.MinSceneScale + 0.001f)
+    if (average > 16.0 && options_.SceneScale > options_.MinSceneScale + 0.001f)
         SetSceneScale(std::max(options_.MinSceneScale, options_.SceneScale - 0.05f));
-    else if (average < 13.5 && options_.SceneScale < maxSceneScale_ - 0.001f)
+    else if (average < 12.5 && options_.SceneScale < maxSceneScale_ - 0.001f)
         SetSceneScale(std::min(maxSceneScale_, options_.SceneScale + 0.05f));
+}
+
+bool GameWindow::DrawScene(engine::Runtime& rt, FrameTarget& into, bool isContinuing)
+{
+    if (!into.Resize(SceneSize(drawableWidth_, options_.SceneScale), SceneSize(drawableHeight_, options_.SceneScale)))
+        return false;
+    into.Bind();
+    renderer_->Render(rt, into.Width(), into.Height(), isContinuing);
+    return true;
 }
 
 void GameWindow::Draw(engine::Runtime& rt)
@@ -293,21 +307,50 @@ void GameWindow::Draw(engine::Runtime& rt)
     if (isAdapting_)
         AdaptSceneScale();
     SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(glContext_));
+    if (options_.SceneScale >= 1.0f) {
+        DrawComplete(rt);
+        return;
+    }
+    FrameTarget& drawn = *sceneTargets_[sceneIndex_];
+    FrameTarget& shown = *sceneTargets_[1 - sceneIndex_];
+    const int sceneLoad = rt.Scenes().LoadCount();
+    const void* camera = engine::Camera::ActiveCamera(rt);
+    const bool isContinuing = hasShownScene_ && shownSceneLoad_ == sceneLoad && shownCamera_ == camera &&
+                              shown.Width() == SceneSize(drawableWidth_, options_.SceneScale) &&
+                              shown.Height() == SceneSize(drawableHeight_, options_.SceneScale);
+    if (!DrawScene(rt, drawn, isContinuing))
+        return;
+    // Only the first frame after a cut (or a resize) waits for its own view.
+    (isContinuing ? shown : drawn).Present(drawableWidth_, drawableHeight_, true);
+    hasShownScene_ = true;
+    shownSceneLoad_ = sceneLoad;
+    shownCamera_ = camera;
+    sceneIndex_ = 1 - sceneIndex_;
+    ui_->Render(rt, drawableWidth_, drawableHeight_);
+    isFrameInTarget_ = isKeepingShownFrames_ && target_->Resize(drawableWidth_, drawableHeight_);
+    if (isFrameInTarget_)
+        target_->CopyFromWindow(drawableWidth_, drawableHeight_);
+    SDL_GL_SwapWindow(window_);
+    hasFrame_ = true;
+}
+
+void GameWindow::DrawComplete(engine::Runtime& rt)
+{
     if (!target_->Resize(drawableWidth_, drawableHeight_))
         return;
-    const int sceneWidth = std::max(1, static_cast<int>(std::lround(drawableWidth_ * options_.SceneScale)));
-    const int sceneHeight = std::max(1, static_cast<int>(std::lround(drawableHeight_ * options_.SceneScale)));
-    if (options_.SceneScale < 1.0f && sceneTarget_->Resize(sceneWidth, sceneHeight)) {
-        sceneTarget_->Bind();
-        renderer_->Render(rt, sceneWidth, sceneHeight);
-        sceneTarget_->StretchInto(*target_);
+    FrameTarget& scene = *sceneTargets_[sceneIndex_];
+    if (options_.SceneScale < 1.0f && DrawScene(rt, scene, false)) {
+        scene.StretchInto(*target_);
     } else {
         target_->Bind();
         renderer_->Render(rt, drawableWidth_, drawableHeight_);
     }
+    // The other scene target no longer holds the view just before this one.
+    hasShownScene_ = false;
     ui_->Render(rt, drawableWidth_, drawableHeight_);
     target_->Present(drawableWidth_, drawableHeight_);
     SDL_GL_SwapWindow(window_);
+    isFrameInTarget_ = true;
     hasFrame_ = true;
 }
 
@@ -350,7 +393,10 @@ void GameWindow::Run(engine::Runtime& rt, const std::function<bool()>& keepRunni
 void GameWindow::RenderOnce(engine::Runtime& rt)
 {
     Attach(rt);
-    Draw(rt);
+    if (!window_ || IsMinimised())
+        return;
+    SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(glContext_));
+    DrawComplete(rt);
 }
 
 FrameBenchmarkResult GameWindow::RenderBenchmark(engine::Runtime& rt, int frames)
@@ -391,6 +437,7 @@ FrameBenchmarkResult GameWindow::RenderBenchmark(engine::Runtime& rt, int frames
     r.MedianCpuMs = Median(cpu);
     r.WorstCpuMs = cpu.empty() ? 0.0 : *std::max_element(cpu.begin(), cpu.end());
     r.Triangles = renderer_->Stats().Triangles;
+    r.ShadowTriangles = renderer_->Stats().ShadowTriangles;
     r.DrawCalls = renderer_->Stats().DrawCalls + ui_->DrawCallsLastFrame();
     r.SceneScale = options_.SceneScale;
     isAdapting_ = false;
@@ -399,7 +446,7 @@ FrameBenchmarkResult GameWindow::RenderBenchmark(engine::Runtime& rt, int frames
 
 bool GameWindow::ReadFrame(int* width, int* height, std::vector<uint8_t>* rgba) const
 {
-    if (!hasFrame_ || !target_)
+    if (!hasFrame_ || !isFrameInTarget_ || !target_)
         return false;
     SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(glContext_));
     *width = target_->Width();
@@ -414,7 +461,7 @@ bool GameWindow::SaveScreenshot(const std::string& pngPath, std::string* error)
     std::vector<uint8_t> px;
     if (!ReadFrame(&w, &h, &px)) {
         if (error)
-            *error = "no frame has been drawn yet";
+            *error = "no frame has been drawn for reading yet (RenderOnce draws one)";
         return false;
     }
     // The frame is opaque; a screenshot should be too, whatever alpha blending left behind.

@@ -62,15 +62,21 @@ public:
     // Runs frames with the measured frame time until keepRunning returns
     // false or the window is closed.
     void Run(engine::Runtime& runtime, const std::function<bool()>& keepRunning);
-    // Draws the runtime's current state once (no frame is run) and shows it.
+    // Draws the runtime's current state once (no frame is run) and shows
+    // it; that picture is what SaveScreenshot and ReadFrame read.
     void RenderOnce(engine::Runtime& runtime);
     // Runs `frames` frames of 1/60 s, drawing each, and measures them.
     FrameBenchmarkResult RenderBenchmark(engine::Runtime& runtime, int frames);
 
-    // Writes the last drawn frame (3D and interface) as a PNG.
+    // Writes the frame of the last RenderOnce (3D and interface) as a PNG;
+    // with KeepShownFrames, the last frame shown if it came later.
     bool SaveScreenshot(const std::string& pngPath, std::string* error = nullptr);
-    // The last drawn frame as RGBA8, top row first.
+    // The same frame as RGBA8, top row first.
     bool ReadFrame(int* width, int* height, std::vector<uint8_t>* rgba) const;
+    // While on, every frame the loop shows is also kept for ReadFrame and
+    // SaveScreenshot (a copy a frame, so off unless a picture of the running
+    // game is wanted).
+    void KeepShownFrames(bool keep) { isKeepingShownFrames_ = keep; }
 
     // The fraction of the window's pixels the 3D view is drawn at (0.25 to 1).
     void SetSceneScale(float scale);
@@ -95,7 +101,13 @@ public:
 
 private:
     void PumpEvents();
+    // The draw hook: one frame, shown. With the 3D view below window size
+    // it shows the view drawn in the frame before (see sceneTargets_).
     void Draw(engine::Runtime& runtime);
+    // Draws the frame into target_ with no frame of delay and shows it.
+    void DrawComplete(engine::Runtime& runtime);
+    // Draws the 3D view into a scene target; false if it cannot be made.
+    bool DrawScene(engine::Runtime& runtime, FrameTarget& into, bool isContinuing);
     void UpdateScreenSize();
     void PaceFrame(uint64_t frameStart);
 
@@ -103,9 +115,25 @@ private:
     SDL_Window* window_ = nullptr;
     void* glContext_ = nullptr;
     bool isSdlOpen_ = false;
+    // The whole frame at window size with its depth: the 3D view at full
+    // scale is drawn here, and RenderOnce's frame is kept here for reading.
     std::unique_ptr<FrameTarget> target_;
-    // The 3D view when it is drawn below window size.
-    std::unique_ptr<FrameTarget> sceneTarget_;
+    // The 3D view when it is drawn below window size, two of them in turn.
+    // A software rasteriser has to finish a picture before it can be read:
+    // scaling up the view drawn this frame would make the main thread wait
+    // for all of it. Instead each frame shows the view drawn the frame
+    // before (finished by then) under this frame's interface, and the new
+    // one is rasterised while the next frame runs. The 3D view is one frame
+    // (16 ms at 60 Hz) behind, as on a GPU that queues frames.
+    std::unique_ptr<FrameTarget> sceneTargets_[2];
+    int sceneIndex_ = 0;
+    // What the view in the other scene target shows, so a frame from before
+    // a scene load, a camera cut or a resize is never shown.
+    bool hasShownScene_ = false;
+    int shownSceneLoad_ = -1;
+    const void* shownCamera_ = nullptr;
+    bool isFrameInTarget_ = false;
+    bool isKeepingShownFrames_ = false;
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<UiRenderer> ui_;
     std::unique_ptr<InputRouter> input_;

@@ -347,10 +347,12 @@ Renderer::~Renderer()
     glDeleteBuffers(2, buffers);
     GLuint vaos[] = {emptyVao_, particleVao_};
     glDeleteVertexArrays(2, vaos);
-    if (shadowFbo_)
-        glDeleteFramebuffers(1, &shadowFbo_);
-    if (shadowTexture_)
-        glDeleteTextures(1, &shadowTexture_);
+    for (ShadowMap& m : shadowMaps_) {
+        if (m.Fbo)
+            glDeleteFramebuffers(1, &m.Fbo);
+        if (m.Texture)
+            glDeleteTextures(1, &m.Texture);
+    }
 }
 
 bool Renderer::Init(std::string* error)
@@ -385,28 +387,30 @@ bool Renderer::Init(std::string* error)
     }
     glBindVertexArray(0);
 
-    glGenTextures(1, &shadowTexture_);
-    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, ShadowMapSize, ShadowMapSize, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_INT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, &shadowFbo_);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
-    const GLenum none = GL_NONE;
-    glDrawBuffers(1, &none);
-    glReadBuffer(GL_NONE);
-    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (!complete) {
-        if (error)
-            *error = "the shadow map framebuffer is incomplete";
-        return false;
+    for (ShadowMap& m : shadowMaps_) {
+        glGenTextures(1, &m.Texture);
+        glBindTexture(GL_TEXTURE_2D, m.Texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, ShadowMapSize, ShadowMapSize, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glGenFramebuffers(1, &m.Fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, m.Fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, m.Texture, 0);
+        const GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (!complete) {
+            if (error)
+                *error = "the shadow map framebuffer is incomplete";
+            return false;
+        }
     }
 
     glUseProgram(0);
@@ -742,7 +746,7 @@ void Renderer::DrawSky(const engine::Sky& sky, const Mat4& inverseViewProjection
     ++stats_.DrawCalls;
 }
 
-void Renderer::RenderShadows(const Vec3& toSun, const Vec3& eye, const Vec3& forward, float distance)
+void Renderer::RenderShadows(ShadowMap& map, const Vec3& toSun, const Vec3& eye, const Vec3& forward, float distance)
 {
     // The box covers the ground in front of the camera out to the shadow
     // distance; its centre is snapped to whole shadow texels so the edges of
@@ -759,9 +763,11 @@ void Renderer::RenderShadows(const Vec3& toSun, const Vec3& eye, const Vec3& for
     const float depthReach = radius * 4.0f;
     lightView = glm::lookAt(centre + toSun * depthReach * 0.5f, centre, up);
     const Mat4 lightProj = glm::ortho(-radius, radius, -radius, radius, 0.0f, depthReach);
-    lightViewProjection_ = lightProj * lightView;
+    map.ViewProjection = lightProj * lightView;
+    map.Frame = frames_;
+    map.Eye = eye;
 
-    const std::vector<Vec4> planes = FrustumPlanes(lightViewProjection_);
+    const std::vector<Vec4> planes = FrustumPlanes(map.ViewProjection);
     std::vector<const Item*> casters;
     for (const Item& it : items_)
         if (it.IsCastingShadows && SphereVisible(planes, it.Centre, it.Radius))
@@ -781,14 +787,14 @@ void Renderer::RenderShadows(const Vec3& toSun, const Vec3& eye, const Vec3& for
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(Mat4)), instances_.data(), GL_STREAM_DRAW);
 
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, map.Fbo);
     glViewport(0, 0, ShadowMapSize, ShadowMapSize);
     glClear(GL_DEPTH_BUFFER_BIT);
     glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
     depth_.Use();
-    glUniformMatrix4fv(depth_.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(lightViewProjection_));
+    glUniformMatrix4fv(depth_.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(map.ViewProjection));
     GLsizei calls = 0;
     const long long before = stats_.Triangles;
     for (const Batch& b : batches)
@@ -798,7 +804,6 @@ void Renderer::RenderShadows(const Vec3& toSun, const Vec3& eye, const Vec3& for
     stats_.ShadowDrawCalls = calls;
     stats_.DrawCalls += calls;
     glDisable(GL_POLYGON_OFFSET_FILL);
-    hasShadows_ = true;
 }
 
 void Renderer::DrawParticles(const Mat4& view, const Mat4& viewProjection)
@@ -831,7 +836,7 @@ void Renderer::DrawParticles(const Mat4& view, const Mat4& viewProjection)
     ++stats_.DrawCalls;
 }
 
-void Renderer::Render(engine::Runtime& rt, int width, int height)
+void Renderer::Render(engine::Runtime& rt, int width, int height, bool isContinuing)
 {
     stats_ = {};
     items_.clear();
@@ -939,9 +944,22 @@ void Renderer::Render(engine::Runtime& rt, int width, int height)
     GLint target = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
     const float shadowDistance = settings ? settings->ShadowDistance : 80.0f;
-    if (shadowDistance > 0.0f && toSun.y > 0.02f)
-        RenderShadows(toSun, eye, forward, shadowDistance);
-    else {
+    GLuint shadowTexture = 0;
+    if (shadowDistance > 0.0f && toSun.y > 0.02f) {
+        ShadowMap& drawn = shadowMaps_[static_cast<size_t>(frames_ & 1)];
+        const ShadowMap& last = shadowMaps_[static_cast<size_t>((frames_ + 1) & 1)];
+        RenderShadows(drawn, toSun, eye, forward, shadowDistance);
+        // The last map serves if it was drawn one frame ago around nearly the
+        // same place (its box reaches well past what this frame sees).
+        const bool isLastUsable = isContinuing && last.Frame == frames_ - 1 &&
+                                  glm::length(last.Eye - eye) < shadowDistance * 0.05f;
+        const ShadowMap& used = isLastUsable ? last : drawn;
+        lightViewProjection_ = used.ViewProjection;
+        shadowTexture = used.Texture;
+        hasShadows_ = true;
+    } else {
+        for (ShadowMap& m : shadowMaps_)
+            m.Frame = -1;
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(Mat4)), instances_.data(), GL_STREAM_DRAW);
     }
@@ -961,7 +979,7 @@ void Renderer::Render(engine::Runtime& rt, int width, int height)
     frame_.Time = static_cast<float>(std::fmod(rt.Clock().RealTime(), 3600.0));
     currentProgram_ = -1;
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture);
     glActiveTexture(GL_TEXTURE0);
 
     glEnable(GL_DEPTH_TEST);

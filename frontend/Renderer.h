@@ -41,7 +41,7 @@ public:
     // scene's lights (nearest the camera first) are considered at all.
     static constexpr int MaxLights = 4;
     static constexpr int MaxSceneLights = 32;
-    static constexpr int ShadowMapSize = 2048;
+    static constexpr int ShadowMapSize = 1024;
     // Terrain cells per chunk side.
     static constexpr int TerrainChunkCells = 32;
 
@@ -52,7 +52,10 @@ public:
 
     // Needs a current GL context.
     bool Init(std::string* error);
-    void Render(engine::Runtime& runtime, int width, int height);
+    // With `isContinuing` (the same scene and camera as the last call, one
+    // frame on) the sun's shadows may come from the depth map drawn in the
+    // last call; without it everything is drawn from this frame alone.
+    void Render(engine::Runtime& runtime, int width, int height, bool isContinuing = false);
     const RenderStats& Stats() const { return stats_; }
     TextureCache& Textures() { return textures_; }
 
@@ -100,6 +103,21 @@ private:
         float Distance = 0.0f;
     };
 
+    // Two shadow maps in turn. A software rasteriser must finish a depth map
+    // before it can be sampled, and it finishes work in order: sampling the
+    // map drawn this frame would make the main thread wait for the previous
+    // frame's whole picture too. When the view carries on from the last
+    // frame, the map drawn then (done by now) shades this frame and the new
+    // one is drawn for the next; static shadows are exact, moving ones are
+    // one frame behind.
+    struct ShadowMap {
+        GLuint Texture = 0;
+        GLuint Fbo = 0;
+        engine::Mat4 ViewProjection{1.0f};
+        int64_t Frame = -1;      // the frame it was drawn in; -1: none
+        engine::Vec3 Eye{0.0f};  // the camera it was drawn around
+    };
+
     void Collect(engine::SceneObject& object, const engine::Mat4& parentWorld, const engine::Camera& camera);
     void AddTerrain(const engine::Terrain& terrain, const engine::Mat4& world);
     static std::vector<std::shared_ptr<const engine::Mesh>> SplitTerrain(const engine::Mesh& whole, int resolution);
@@ -111,7 +129,8 @@ private:
     void SetLights(uint32_t mask);
     void DrawSky(const engine::Sky& sky, const engine::Mat4& inverseViewProjection, const engine::Vec3& eye,
                  const engine::Vec3& toSun, const engine::Vec3& sunColor, const engine::Vec3& fogColor, float fogAmount);
-    void RenderShadows(const engine::Vec3& toSun, const engine::Vec3& eye, const engine::Vec3& forward, float distance);
+    void RenderShadows(ShadowMap& map, const engine::Vec3& toSun, const engine::Vec3& eye, const engine::Vec3& forward,
+                       float distance);
     void DrawParticles(const engine::Mat4& view, const engine::Mat4& viewProjection);
 
     static constexpr int ShadingModes = 4;
@@ -144,9 +163,8 @@ private:
     GLuint instanceBuffer_ = 0;
     GLuint particleVao_ = 0;
     GLuint particleBuffer_ = 0;
-    GLuint shadowTexture_ = 0;
-    GLuint shadowFbo_ = 0;
-    engine::Mat4 lightViewProjection_{1.0f};
+    std::array<ShadowMap, 2> shadowMaps_;
+    engine::Mat4 lightViewProjection_{1.0f};   // of the map that shades this frame
     bool hasShadows_ = false;
 
     std::vector<Item> items_;

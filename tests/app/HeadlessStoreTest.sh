@@ -82,6 +82,9 @@ check_exit 0 --headless --data-dir "$WORK/zero" --seconds 0
 check_exit 0 --headless --data-dir="$WORK/zero" --seconds=0.5
 check_exit 2 --headless --screenshot "$WORK/shot.png"
 check_exit 2 --headless --bench-frames 10
+check_exit 2 --headless --view-scale 0.5
+check_exit 2 --view-scale 0.1
+check_exit 2 --view-scale 1.5x
 check_exit 2 --headless --level 16
 check_exit 2 --headless --mode mars
 check_exit 2 --bogus

@@ -268,3 +268,50 @@ TEST_F(SceneScreenshotTest, FollowsTextureSwapsFillChangesAndResizes)
 }
 
 } // namespace
+
+// While the game runs, a frame shows the 3D view drawn in the frame before
+// (the rasteriser finishes it while the next frame is prepared); a camera cut
+// shows the new view at once, never the old one under the new interface.
+TEST_F(SceneScreenshotTest, RunningFramesShowTheViewOneFrameBehindAndNeverAcrossACut)
+{
+    const Picture still = Render("frontend_still.png");
+    window->KeepShownFrames(true);
+    auto shown = [&] {
+        rt.Frame(1.0 / 60.0);
+        Picture p;
+        EXPECT_TRUE(window->ReadFrame(&p.W, &p.H, &p.Px));
+        return p;
+    };
+    shown();
+    shown();
+    // A still scene looks the same, shadows from the last frame's map included.
+    const Picture running = shown();
+    ASSERT_EQ(running.Px.size(), still.Px.size());
+    long long difference = 0;
+    for (size_t i = 0; i < still.Px.size(); ++i)
+        difference += std::abs(static_cast<int>(still.Px[i]) - static_cast<int>(running.Px[i]));
+    EXPECT_LT(static_cast<double>(difference) / static_cast<double>(still.Px.size()), 1.0);
+
+    const Vec2 before = Project({0.0f, 1.5f, 4.5f});
+    engine::SceneObject* bus = rt.FindRoot("Bus");
+    ASSERT_NE(bus, nullptr);
+    bus->GetTransform().LocalPosition.x = 8.0f;
+    const Vec2 after = Project({8.0f, 1.5f, 4.5f});
+    auto isRed = [](Rgb c) { return c.R > 120 && c.G < 70; };
+    Picture p = shown();
+    EXPECT_TRUE(isRed(p.At(before)));
+    EXPECT_FALSE(isRed(p.At(after)));
+    p = shown();
+    EXPECT_FALSE(isRed(p.At(before)));
+    EXPECT_TRUE(isRed(p.At(after)));
+
+    // A cut to a camera looking at the sky: its first frame already shows the sky.
+    auto& skyCamera = rt.CreateObject("SkyCamera");
+    skyCamera.GetTransform().LocalPosition = {0.0f, 4.0f, -12.0f};
+    skyCamera.GetTransform().LookAt({0.0f, 60.0f, 10.0f});
+    skyCamera.AddComponent<engine::Camera>().Priority = camera->Priority + 1;
+    p = shown();
+    const Rgb middle = p.At(after);
+    EXPECT_FALSE(isRed(middle));
+    EXPECT_GT(middle.B, middle.R + 40);
+}
