@@ -130,7 +130,7 @@ PlayInterfaceBuilder::Result PlayInterfaceBuilder::Build(engine::Runtime& rt, co
     ui.HazardLightGlow = &UiKit::Glow(hazard, "Glow", kRed);
     ui.RightSignalGlow = &UiKit::Glow(right, "Glow", kGlow);
 
-    engine::SceneObject& gear = UiKit::Panel(play, "Gear", UiKit::BottomRight, {-250, -30}, {90, 230}, kDark);
+    engine::SceneObject& gear = UiKit::Panel(play, "Gear", UiKit::BottomRight, {-295, -30}, {90, 230}, kDark);
     engine::SceneObject& leverObject = gear.CreateChild("GearLever");
     leverObject.AddComponent<engine::RectTransform>().Place(UiKit::Centre, {10, 0}, {40, 180});
     auto& leverTrack = leverObject.AddComponent<engine::Image>();

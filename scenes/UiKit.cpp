@@ -18,6 +18,8 @@ engine::SceneObject& UiKit::Canvas(engine::Runtime& rt, const std::string& name,
     engine::SceneObject& o = rt.CreateObject(name);
     auto& canvas = o.AddComponent<engine::Canvas>();
     canvas.SortOrder = sortOrder;
+    // Phones run from 4:3 to 21:9: the whole 1280x720 layout stays on screen.
+    canvas.Match = engine::CanvasMatchMode::Expand;
     o.AddComponent<engine::RectTransform>().Stretch();
     return o;
 }

@@ -15,6 +15,8 @@ float Canvas::ScaleFactor() const
         return ConstantScale;
     if (ReferenceWidth <= 0.0f || ReferenceHeight <= 0.0f || s.Width <= 0 || s.Height <= 0)
         return 1.0f;
+    if (Match == CanvasMatchMode::Expand)
+        return std::min(static_cast<float>(s.Width) / ReferenceWidth, static_cast<float>(s.Height) / ReferenceHeight);
     float match = std::clamp(MatchWidthOrHeight, 0.0f, 1.0f);
     float logW = std::log2(static_cast<float>(s.Width) / ReferenceWidth);
     float logH = std::log2(static_cast<float>(s.Height) / ReferenceHeight);

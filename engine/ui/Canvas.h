@@ -9,6 +9,11 @@ namespace engine {
 class Runtime;
 
 enum class CanvasScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+// How ScaleWithScreenSize picks its scale: a blend of the width's and the
+// height's ratio (MatchWidthOrHeight), or the smaller of the two (Expand),
+// which keeps the whole reference area on screen at any aspect, so a layout
+// that fits the reference size fits every screen.
+enum class CanvasMatchMode { MatchWidthOrHeight, Expand };
 
 // The root of an interface tree; it covers the whole screen. Elements below
 // it are laid out in reference units and scaled to the real screen size.
@@ -20,6 +25,7 @@ public:
     // 0 follows the width, 1 the height; in between blends the two
     // logarithmically so a doubled width and halved height cancel out.
     float MatchWidthOrHeight = 0.5f;
+    CanvasMatchMode Match = CanvasMatchMode::MatchWidthOrHeight;
     // Used with ConstantPixelSize.
     float ConstantScale = 1.0f;
     // Canvases with a higher order are drawn, and hit, on top.

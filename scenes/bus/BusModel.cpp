@@ -83,21 +83,68 @@ std::vector<float> AxlesOf(const BusLook& l)
     return axles;
 }
 
-// Side walls, ends, chassis slab and roof, leaving the door opening free.
+// The window openings, shared by the shell (holes) and the glass (panes).
+struct Opening {
+    Vec3 Lo, Hi;   // the hole's corners; its extent across the wall is ignored
+};
+
+float RearWindowBottom(const BusLook& l) { return l.IsCoach ? l.WindowBottom + 0.2f : 1.9f; }
+
+// A flat wall between two corners with a rectangular hole: the parts below
+// and above the hole at full width, and the two pieces either side of it.
+// `along` is the wall's horizontal axis (0 for x, 2 for z).
+void WallWithHole(MeshBuilder& b, const Vec4& color, Vec3 lo, Vec3 hi, const Opening& hole, int along)
+{
+    auto with = [along](Vec3 v, float a, float y) {
+        v[along] = a;
+        v.y = y;
+        return v;
+    };
+    const float a0 = hole.Lo[along], a1 = hole.Hi[along];
+    const float y0 = hole.Lo.y, y1 = hole.Hi.y;
+    Box(b, color, lo, with(hi, hi[along], y0));
+    Box(b, color, with(lo, lo[along], y1), hi);
+    Box(b, color, with(lo, lo[along], y0), with(hi, a0, y1));
+    Box(b, color, with(lo, a1, y0), with(hi, hi[along], y1));
+}
+
+Opening LeftWindows(const BusLook& l)
+{
+    return {{0.0f, l.WindowBottom, -HalfLength(l) + 0.4f}, {0.0f, l.WindowTop, HalfLength(l) - 0.3f}};
+}
+Opening RightRearWindows(const BusLook& l)
+{
+    return {{0.0f, l.WindowBottom, -HalfLength(l) + 0.4f}, {0.0f, l.WindowTop, l.DoorRearZ - 0.05f}};
+}
+Opening RightFrontWindows(const BusLook& l)
+{
+    return {{0.0f, l.WindowBottom, l.DoorFrontZ + 0.05f}, {0.0f, l.WindowTop, HalfLength(l) - 0.3f}};
+}
+Opening Windscreen(const BusLook& l)
+{
+    return {{-HalfWidth(l) + 0.1f, WindscreenBottom(l), 0.0f}, {HalfWidth(l) - 0.1f, l.WindowTop + 0.12f, 0.0f}};
+}
+Opening RearWindow(const BusLook& l)
+{
+    return {{-HalfWidth(l) + 0.3f, RearWindowBottom(l), 0.0f}, {HalfWidth(l) - 0.3f, l.WindowTop - 0.05f, 0.0f}};
+}
+
+// Side walls, ends, chassis slab and roof, leaving the door and the windows
+// open (the glass goes over them), so the driver sees out of the cab.
 void AddShell(MeshBuilder& b, const BusLook& l)
 {
     const float hw = HalfWidth(l), hl = HalfLength(l), top = WallTop(l), t = WallThickness;
     // Chassis under the floor, which is also the door step.
     Box(b, l.LowerColor, {-hw, l.BodyBottom, -hl}, {hw, l.FloorHeight, hl});
     // Left wall, whole length.
-    Box(b, l.BodyColor, {-hw, l.FloorHeight, -hl}, {-hw + t, top, hl});
+    WallWithHole(b, l.BodyColor, {-hw, l.FloorHeight, -hl}, {-hw + t, top, hl}, LeftWindows(l), 2);
     // Right wall in three pieces round the door.
-    Box(b, l.BodyColor, {hw - t, l.FloorHeight, -hl}, {hw, top, l.DoorRearZ});
-    Box(b, l.BodyColor, {hw - t, l.FloorHeight, l.DoorFrontZ}, {hw, top, hl});
+    WallWithHole(b, l.BodyColor, {hw - t, l.FloorHeight, -hl}, {hw, top, l.DoorRearZ}, RightRearWindows(l), 2);
+    WallWithHole(b, l.BodyColor, {hw - t, l.FloorHeight, l.DoorFrontZ}, {hw, top, hl}, RightFrontWindows(l), 2);
     Box(b, l.BodyColor, {hw - t, l.DoorTop, l.DoorRearZ}, {hw, top, l.DoorFrontZ});
-    // Ends.
-    Box(b, l.BodyColor, {-hw, l.FloorHeight, hl - t}, {hw, top, hl});
-    Box(b, l.BodyColor, {-hw, l.FloorHeight, -hl}, {hw, top, -hl + t});
+    // Ends, between the side walls.
+    WallWithHole(b, l.BodyColor, {-hw + t, l.FloorHeight, hl - t}, {hw - t, top, hl}, Windscreen(l), 0);
+    WallWithHole(b, l.BodyColor, {-hw + t, l.FloorHeight, -hl}, {hw - t, top, -hl + t}, RearWindow(l), 0);
     // Roof panel and its raised crown, stepped in for a softer edge.
     Box(b, l.RoofColor, {-hw, top, -hl}, {hw, top + RoofSlab, hl});
     Box(b, l.RoofColor, {-hw + 0.18f, top + RoofSlab, -hl + 0.25f}, {hw - 0.18f, l.Height, hl - 0.25f});
@@ -347,12 +394,17 @@ std::shared_ptr<const engine::Mesh> BusModel::Glass(const BusLook& l)
 {
     MeshBuilder b;
     const float hw = HalfWidth(l), hl = HalfLength(l), o = 0.015f;
-    Box(b, GlassDark, {-hw - o, l.WindowBottom, -hl + 0.4f}, {-hw, l.WindowTop, hl - 0.3f});
-    Box(b, GlassDark, {hw, l.WindowBottom, -hl + 0.4f}, {hw + o, l.WindowTop, l.DoorRearZ - 0.05f});
-    Box(b, GlassDark, {hw, l.WindowBottom, l.DoorFrontZ + 0.05f}, {hw + o, l.WindowTop, hl - 0.3f});
-    Box(b, GlassDark, {-hw + 0.1f, WindscreenBottom(l), hl}, {hw - 0.1f, l.WindowTop + 0.12f, hl + o});
-    const float rear0 = l.IsCoach ? l.WindowBottom + 0.2f : 1.9f;
-    Box(b, GlassDark, {-hw + 0.3f, rear0, -hl - o}, {hw - 0.3f, l.WindowTop - 0.05f, -hl});
+    auto side = [&](const Opening& w, float x0, float x1) {
+        Box(b, GlassDark, {x0, w.Lo.y, w.Lo.z}, {x1, w.Hi.y, w.Hi.z});
+    };
+    auto end = [&](const Opening& w, float z0, float z1) {
+        Box(b, GlassDark, {w.Lo.x, w.Lo.y, z0}, {w.Hi.x, w.Hi.y, z1});
+    };
+    side(LeftWindows(l), -hw - o, -hw);
+    side(RightRearWindows(l), hw, hw + o);
+    side(RightFrontWindows(l), hw, hw + o);
+    end(Windscreen(l), hl, hl + o);
+    end(RearWindow(l), -hl - o, -hl);
     return b.Build();
 }
 
@@ -526,7 +578,9 @@ std::shared_ptr<engine::Material> BusModel::PaintMaterial(const BusLook& look)
 
 std::shared_ptr<engine::Material> BusModel::GlassMaterial()
 {
-    auto m = engine::Material::Make("BusGlass", Vec4(1.0f));
+    // Tinted: dark from outside in daylight, the road plain to see from the cab.
+    auto m = engine::Material::Make("BusGlass", Vec4(1.0f, 1.0f, 1.0f, 0.3f));
+    m->IsTransparent = true;
     m->Emissive = Vec3(0.02f, 0.03f, 0.04f);
     return m;
 }

@@ -246,6 +246,30 @@ TEST_F(PlaySceneScreenshotTest, EachModeStartsWithTheBusUnderItsSkyOnItsGround)
     }
 }
 
+// The camera button puts the view in the driver's seat: the road ahead and
+// the sky through the windscreen, not the inside of the bus's front.
+TEST_F(PlaySceneScreenshotTest, TheDriversSeatSeesTheRoadAndSkyThroughTheWindscreen)
+{
+    Run("start green 1 1");
+    Run("wait-game 0.5");
+    Run("click PlayCanvas/PlayPanel/CameraButton");
+    Run("wait-game 0.2");
+    const Picture p = Shot("green_drivers_seat");
+    auto* bus = vehicle::VehicleSettings::Get(rt).ActivePlayerVehicle.Get();
+    ASSERT_NE(bus, nullptr);
+    const engine::Transform& t = bus->Owner().GetTransform();
+    // The road 25 m ahead and the sky high above the road 200 m ahead.
+    const std::optional<Vec2> road = OnScreen(t.Position() + t.Forward() * 25.0f);
+    const std::optional<Vec2> sky = OnScreen(t.Position() + t.Forward() * 200.0f + Vec3(0.0f, 60.0f, 0.0f));
+    ASSERT_TRUE(road && sky);
+    ASSERT_TRUE(road->y > 0 && road->y < Height && sky->y > 0 && sky->y < Height) << road->y << ", " << sky->y;
+    const Rgb asphalt = p.Mean(*road, 6);
+    EXPECT_LT(asphalt.Max() - asphalt.Min(), 30.0f) << "road " << asphalt;
+    EXPECT_GT(asphalt.Min(), 30.0f) << "road " << asphalt;
+    const Rgb above = p.Mean(*sky, 4);
+    EXPECT_GT(above.B, above.R + 30.0f) << "sky " << above;
+}
+
 // One city level from the start to the win, with a picture at each sight.
 TEST_F(PlaySceneScreenshotTest, CityLevelShowsArrowStopIndicatorPauseAndCompletePanels)
 {

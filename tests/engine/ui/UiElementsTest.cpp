@@ -31,6 +31,7 @@ TEST(Canvas, ScaleFollowsTheScreenByTheMatchRule)
         int W, H;
         float Match;
         float Scale;
+        CanvasMatchMode Mode = CanvasMatchMode::MatchWidthOrHeight;
     };
     const Case cases[] = {
         {1280, 720, 0.5f, 1.0f},
@@ -39,6 +40,10 @@ TEST(Canvas, ScaleFollowsTheScreenByTheMatchRule)
         {1280, 1440, 1.0f, 2.0f},
         {1280, 1440, 0.5f, std::sqrt(2.0f)},
         {0, 0, 0.5f, 1.0f},   // a minimised window must not produce NaN
+        // Expand: the smaller ratio, so the reference area always fits.
+        {2400, 1080, 0.5f, 1.5f, CanvasMatchMode::Expand},
+        {1024, 768, 0.5f, 0.8f, CanvasMatchMode::Expand},
+        {0, 0, 0.5f, 1.0f, CanvasMatchMode::Expand},
     };
     for (const Case& c : cases) {
         Runtime rt;
@@ -46,6 +51,7 @@ TEST(Canvas, ScaleFollowsTheScreenByTheMatchRule)
         rt.Screen().Height = c.H;
         auto& canvas = rt.CreateObject("Canvas").AddComponent<Canvas>();
         canvas.MatchWidthOrHeight = c.Match;
+        canvas.Match = c.Mode;
         EXPECT_NEAR(canvas.ScaleFactor(), c.Scale, 1e-5f) << c.W << "x" << c.H << " match " << c.Match;
     }
 }

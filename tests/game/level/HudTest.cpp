@@ -2,6 +2,8 @@
 
 #include "engine/AudioSource.h"
 #include "engine/anim/ParticleEmitter.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "game/audio/SoundManager.h"
 #include "game/level/VehicleExhaust.h"
@@ -9,6 +11,7 @@
 #include "vehicle/VehicleSettings.h"
 #include "vehicle/ui/DashboardButton.h"
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -320,4 +323,51 @@ TEST_F(HudTest, ExhaustFollowsTheEngineAndTheThrottle)
     Click(kEngineButton);
     Frames(2);
     smokes(false, 0);
+}
+
+// With the engine running every control of the play screen is shown; in
+// both control schemes and on a wide, a 16:9 and a 4:3 screen no two of
+// them cover each other, so a thumb never lands on the wrong one.
+TEST_F(HudTest, NoTwoControlsOfThePlayScreenOverlap)
+{
+    Start(app::PlayMode::Green, 1);
+    Frames(2);
+    Click(kEngineButton);
+    Frames(2);
+    ASSERT_TRUE(Visible(kPanel + "/Gear"));
+    struct Size {
+        int W, H;
+    };
+    for (int scheme = 0; scheme < 2; ++scheme) {
+        for (const Size size : {Size{1280, 720}, Size{2400, 1080}, Size{1024, 768}}) {
+            rt_->Screen().Width = size.W;
+            rt_->Screen().Height = size.H;
+            Frames(1);
+            std::vector<std::pair<std::string, engine::Rect>> controls;
+            std::function<void(engine::SceneObject&, const std::string&)> walk = [&](engine::SceneObject& o, const std::string& path) {
+                if (!o.IsActiveInHierarchy())
+                    return;
+                auto* rect = o.GetComponent<engine::RectTransform>();
+                const bool isControl = o.GetComponent<engine::Button>() || o.GetComponent<engine::Slider>() || o.Name == "Gear";
+                if (rect && isControl) {
+                    controls.emplace_back(path, rect->ScreenRect());
+                    return;   // a control's own parts are its business
+                }
+                for (engine::SceneObject* c : o.Children())
+                    walk(*c, path + "/" + c->Name);
+            };
+            walk(*Find(kPanel), kPanel);
+            ASSERT_GE(controls.size(), 12u);
+            for (size_t i = 0; i < controls.size(); ++i)
+                for (size_t j = i + 1; j < controls.size(); ++j) {
+                    const engine::Rect& a = controls[i].second;
+                    const engine::Rect& b = controls[j].second;
+                    const bool overlap = a.X < b.X + b.Width && b.X < a.X + a.Width && a.Y < b.Y + b.Height && b.Y < a.Y + a.Height;
+                    EXPECT_FALSE(overlap) << controls[i].first << " and " << controls[j].first << " at " << size.W << "x"
+                                          << size.H << ", scheme " << scheme;
+                }
+        }
+        Click(kPanel + "/ControlButton");
+        Frames(2);
+    }
 }
