@@ -513,6 +513,7 @@ void Renderer::Collect(engine::SceneObject& o, const Mat4& parentWorld, const en
             it.Material = mr->Material.get();
             it.World = world;
             it.IsCastingShadows = mr->IsCastingShadows;
+            it.DrawDistance = mr->DrawDistance;
             if (it.Material) {
                 const bool isWater = it.Material->MainTexture && it.Material->MainTexture->Kind == engine::TextureKind::Water;
                 it.Mode = it.Material->IsUnlitSky ? Shading::Unlit : isWater ? Shading::Water : Shading::Lit;
@@ -904,6 +905,10 @@ void Renderer::Render(engine::Runtime& rt, int width, int height, bool isContinu
             continue;
         }
         it.Distance = std::max(0.0f, glm::length(it.Centre - eye) - it.Radius);
+        if (it.DrawDistance > 0.0f && it.Distance > it.DrawDistance) {
+            ++stats_.Culled;
+            continue;
+        }
         (it.IsTransparent ? transparent : opaque).push_back(&it);
     }
     stats_.Objects = static_cast<int>(opaque.size() + transparent.size());

@@ -78,6 +78,7 @@ private:
         engine::Vec3 Centre{0.0f};
         float Radius = 0.0f;
         float Distance = 0.0f;   // from the camera, for front-to-back order
+        float DrawDistance = 0.0f;   // the owner's; 0: any
         GLsizei Triangles = 0;
     };
     struct Batch {

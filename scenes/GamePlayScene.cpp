@@ -303,7 +303,8 @@ void GamePlayScene::Build(engine::Runtime& rt)
         int n = 0;
         for (auto& [kind, mesh] : world::WorldGeometry::BuildDressing(items)) {
             const std::string id = std::to_string(++n);
-            WithMesh(cityEnv, "Furniture" + id, mesh, Paint("Furniture" + id, {1, 1, 1, 1}));
+            // Lamps, benches and bins: a few pixels under the fog beyond a couple of blocks.
+            WithMesh(cityEnv, "Furniture" + id, mesh, Paint("Furniture" + id, {1, 1, 1, 1})).GetComponent<engine::MeshRenderer>()->DrawDistance = 160.0f;
         }
         WaterVolumes(cityEnv, content.City.Data().Water, looks, true);
     }

@@ -20,6 +20,10 @@ public:
     std::shared_ptr<engine::Material> Material;
     bool IsCastingShadows = true;
     bool IsVisible = true;
+    // Beyond this distance from the camera the mesh is not drawn (0: at any
+    // distance): small props that would be a few pixels under the fog.
+    // Large meshes are drawn in parts, each judged by its own nearest point.
+    float DrawDistance = 0.0f;
     // Which layer (0..31) the object is on; cameras pick layers with their CullingMask.
     int Layer = 0;
 };

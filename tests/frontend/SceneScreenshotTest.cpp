@@ -267,7 +267,20 @@ TEST_F(SceneScreenshotTest, FollowsTextureSwapsFillChangesAndResizes)
     EXPECT_FALSE(Near(p.At(Vec2(pr.X + 12, pr.Y + pr.Height * 0.5f)), PanelColor, 12));
 }
 
-} // namespace
+// A mesh with a draw distance is left out once the camera is farther from it.
+TEST_F(SceneScreenshotTest, AMeshBeyondItsDrawDistanceIsNotDrawn)
+{
+    auto* bus = rt.FindRoot("Bus")->GetComponent<engine::MeshRenderer>();
+    const Vec2 at = Project({0.0f, 1.5f, 4.5f});
+    bus->DrawDistance = 8.0f;   // the camera is about 16 m from the bus's nearest side
+    Picture p = Render("frontend_far_prop.png");
+    EXPECT_FALSE(p.At(at).R > 120 && p.At(at).G < 70);
+    EXPECT_EQ(window->Stats().Objects, 1);
+    bus->DrawDistance = 30.0f;
+    p = Render("frontend_near_prop.png");
+    EXPECT_TRUE(p.At(at).R > 120 && p.At(at).G < 70);
+    EXPECT_EQ(window->Stats().Objects, 2);
+}
 
 // While the game runs, a frame shows the 3D view drawn in the frame before
 // (the rasteriser finishes it while the next frame is prepared); a camera cut
@@ -315,3 +328,5 @@ TEST_F(SceneScreenshotTest, RunningFramesShowTheViewOneFrameBehindAndNeverAcross
     EXPECT_FALSE(isRed(middle));
     EXPECT_GT(middle.B, middle.R + 40);
 }
+
+} // namespace
