@@ -136,6 +136,17 @@ bool GameWindow::Open(std::string* error)
             audio_.reset();
     }
     UpdateScreenSize();
+    // The copies of the 3D view onto the window, at its size and scaled, are
+    // built now rather than on the frame the view's scale first changes:
+    // a software driver compiles one for each kind of source size (a power
+    // of two wide or high, or not).
+    const int sizes[][2] = {{drawableWidth_, drawableHeight_}, {3, 3}, {4, 3}, {3, 4}, {4, 4}};
+    for (const auto& size : sizes) {
+        FrameTarget warmUp;
+        if (warmUp.Resize(size[0], size[1]))
+            warmUp.Present(drawableWidth_, drawableHeight_, true);
+    }
+    glFinish();
     return true;
 }
 
@@ -307,20 +318,16 @@ void GameWindow::Draw(engine::Runtime& rt)
     if (isAdapting_)
         AdaptSceneScale();
     SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(glContext_));
-    if (options_.SceneScale >= 1.0f) {
-        DrawComplete(rt);
-        return;
-    }
     FrameTarget& drawn = *sceneTargets_[sceneIndex_];
     FrameTarget& shown = *sceneTargets_[1 - sceneIndex_];
     const int sceneLoad = rt.Scenes().LoadCount();
     const void* camera = engine::Camera::ActiveCamera(rt);
-    const bool isContinuing = hasShownScene_ && shownSceneLoad_ == sceneLoad && shownCamera_ == camera &&
-                              shown.Width() == SceneSize(drawableWidth_, options_.SceneScale) &&
-                              shown.Height() == SceneSize(drawableHeight_, options_.SceneScale);
+    // The view drawn last frame is shown whatever its size (a change of
+    // scale or of the window's size stretches it for that one frame).
+    const bool isContinuing = hasShownScene_ && shownSceneLoad_ == sceneLoad && shownCamera_ == camera;
     if (!DrawScene(rt, drawn, isContinuing))
         return;
-    // Only the first frame after a cut (or a resize) waits for its own view.
+    // Only the first frame after a cut waits for its own view.
     (isContinuing ? shown : drawn).Present(drawableWidth_, drawableHeight_, true);
     hasShownScene_ = true;
     shownSceneLoad_ = sceneLoad;

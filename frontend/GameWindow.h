@@ -128,7 +128,7 @@ private:
     std::unique_ptr<FrameTarget> sceneTargets_[2];
     int sceneIndex_ = 0;
     // What the view in the other scene target shows, so a frame from before
-    // a scene load, a camera cut or a resize is never shown.
+    // a scene load or a camera cut is never shown.
     bool hasShownScene_ = false;
     int shownSceneLoad_ = -1;
     const void* shownCamera_ = nullptr;

@@ -19,7 +19,7 @@ struct WindowOptions {
     // The 3D view is drawn at this fraction of the window's pixels and scaled
     // up under the interface, which stays at full resolution. Shading pixels
     // is most of a frame's cost on a software rasteriser or a phone's GPU.
-    float SceneScale = 0.75f;
+    float SceneScale = 1.0f;
     // While the game runs, the 3D view's scale follows the frame time: it
     // steps down (to MinSceneScale) when frames take longer than the 60 Hz
     // budget and back up (to SceneScale) when there is time to spare.
