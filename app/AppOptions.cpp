@@ -99,7 +99,7 @@ std::vector<OptionEntry> OptionTable()
          }},
         {"--bench-frames", "N", "render N frames with the bus driving and print frames per second and CPU time per frame",
          [](AppOptions& o, const std::string& v, std::string& e) { return WholeNumber("--bench-frames", v, 1, 1000000, o.BenchFrames, e); }},
-        {"--view-scale", "X", "draw the 3D view at this fraction of the window, 0.25 to 1 (default: it follows the frame time between 0.5 and 0.75)",
+        {"--view-scale", "X", "draw the 3D view at this fraction of the window, 0.25 to 1 (default: it follows the frame time between 0.5 and 1)",
          [](AppOptions& o, const std::string& v, std::string& e) {
              char* end = nullptr;
              const double scale = std::strtod(v.c_str(), &end);
