@@ -1,6 +1,7 @@
 #include "vehicle/ChaseCamera.h"
 
 #include "engine/Runtime.h"
+#include "vehicle/CameraClearance.h"
 #include "vehicle/VehicleController.h"
 #include "vehicle/VehicleSettings.h"
 
@@ -23,15 +24,20 @@ void ChaseCamera::OnLateUpdate()
     const engine::Vec3 wanted = target.Position() - forward * Distance + engine::Vec3(0.0f, Height, 0.0f);
 
     engine::Transform& self = GetTransform();
+    engine::Vec3 at = wanted;
     if (!hasTarget_) {
-        self.SetPosition(wanted);   // no swoop in from wherever the camera was
-        hasTarget_ = true;
+        hasTarget_ = true;   // no swoop in from wherever the camera was
     } else {
         const float dt = static_cast<float>(GetRuntime().Clock().DeltaTime());
         const float follow = 1.0f - std::exp(-Smoothness * dt);
-        self.SetPosition(glm::mix(self.Position(), wanted, follow));
+        at = glm::mix(self.Position(), wanted, follow);
     }
-    self.LookAt(target.Position() + engine::Vec3(0.0f, LookHeight, 0.0f));
+    // A wall or a hillside between the bus and the camera pulls the camera
+    // in front of it (round a city corner, the lagging camera would
+    // otherwise swing into the buildings); it eases back out once clear.
+    const engine::Vec3 look = target.Position() + engine::Vec3(0.0f, LookHeight, 0.0f);
+    self.SetPosition(ClearOfScenery(GetRuntime().Physics(), look, at, WallMargin));
+    self.LookAt(look);
 }
 
 } // namespace vehicle

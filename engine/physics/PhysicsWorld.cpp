@@ -76,13 +76,14 @@ public:
 };
 
 struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
-    RayCallback(const btVector3& from, const btVector3& to, bool includeTriggers)
-        : ClosestRayResultCallback(from, to), IncludeTriggers(includeTriggers)
+    RayCallback(const btVector3& from, const btVector3& to, bool includeTriggers, bool sceneryOnly = false)
+        : ClosestRayResultCallback(from, to), IncludeTriggers(includeTriggers), SceneryOnly(sceneryOnly)
     {
         m_collisionFilterGroup = -1;
         m_collisionFilterMask = -1;
     }
     bool IncludeTriggers;
+    bool SceneryOnly;
     int ChildIndex = -1;
 
     bool needsCollision(btBroadphaseProxy* proxy) const override
@@ -90,6 +91,8 @@ struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
         auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         if (!IncludeTriggers && !object->hasContactResponse())
             return false;
+        if (SceneryOnly)
+            return object->getUserIndex() == SoloObject;
         return object->getUserIndex() == SoloObject || object->getUserIndex() == BodyObject;
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorld) override
@@ -266,12 +269,23 @@ void PhysicsWorld::Step(double dt)
 
 bool PhysicsWorld::Raycast(Vec3 from, Vec3 dir, float maxDistance, RaycastHit& hit, bool includeTriggers) const
 {
+    return CastRay(from, dir, maxDistance, hit, includeTriggers, false);
+}
+
+bool PhysicsWorld::RaycastScenery(Vec3 from, Vec3 dir, float maxDistance, RaycastHit& hit) const
+{
+    return CastRay(from, dir, maxDistance, hit, false, true);
+}
+
+bool PhysicsWorld::CastRay(Vec3 from, Vec3 dir, float maxDistance, RaycastHit& hit, bool includeTriggers,
+                           bool sceneryOnly) const
+{
     if (glm::dot(dir, dir) < 1e-12f || maxDistance <= 0.0f)
         return false;
     dir = glm::normalize(dir);
     btVector3 a = ToBullet(from);
     btVector3 b = ToBullet(from + dir * maxDistance);
-    RayCallback callback(a, b, includeTriggers);
+    RayCallback callback(a, b, includeTriggers, sceneryOnly);
     world_->rayTest(a, b, callback);
     if (!callback.hasHit())
         return false;

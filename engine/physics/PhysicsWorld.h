@@ -61,6 +61,10 @@ public:
 
     // The closest solid collider along dir (normalised here) within maxDistance.
     bool Raycast(Vec3 from, Vec3 dir, float maxDistance, RaycastHit& hit, bool includeTriggers = false) const;
+    // The same for static colliders only (ground, buildings, bridges): the ray
+    // passes through every body, so a camera's sight line from inside a bus
+    // does not stop at the bus or at a passenger.
+    bool RaycastScenery(Vec3 from, Vec3 dir, float maxDistance, RaycastHit& hit) const;
 
     // Bullet's filter group and mask of a solid collider on a layer.
     int FilterGroup(int layer) const;
@@ -71,6 +75,8 @@ public:
 
 private:
     friend class Collider;
+    bool CastRay(Vec3 from, Vec3 dir, float maxDistance, RaycastHit& hit, bool includeTriggers, bool sceneryOnly) const;
+
     friend class PhysicsBody;
 
     struct Overlap {

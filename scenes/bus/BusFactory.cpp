@@ -15,6 +15,7 @@
 #include "game/level/VehicleExhaust.h"
 #include "scenes/bus/BusModel.h"
 #include "scenes/bus/PassengerFactory.h"
+#include "vehicle/CameraClearance.h"
 #include "vehicle/ChaseCamera.h"
 #include "vehicle/VehicleController.h"
 
@@ -194,9 +195,18 @@ Cameras BuildCameras(SceneObject& bus, const BusLook& look)
     chase.Distance = look.IsCoach ? 15.0f : 14.0f;
     chase.Height = look.Height + 1.9f;
 
-    // Fixed view from the pavement ahead of the door, over the waiting passengers.
+    // Fixed view from the pavement ahead of the door, over the waiting
+    // passengers. Where buildings stand close to the kerb (the city), it
+    // looks down along the bus's side from above the pavement instead, and
+    // failing that from over the front corner of the roof.
+    const Vec3 door{look.Width * 0.5f + 1.2f, 1.0f, doorZ - 0.6f};
     SceneObject& parking = Child(bus, "ParkingCamera", {look.Width * 0.5f + 6.5f, 2.8f, doorZ + 5.5f});
-    Aim(parking, {look.Width * 0.5f + 1.2f, 1.0f, doorZ - 0.6f});
+    Aim(parking, door);
+    auto& clearance = parking.AddComponent<vehicle::CameraClearance>();
+    clearance.LookAt = door;
+    clearance.Places = {parking.GetTransform().LocalPosition,
+                        {look.Width * 0.5f + 2.2f, 4.6f, doorZ + 7.5f},
+                        {look.Width * 0.5f + 0.6f, look.Height + 2.2f, doorZ + 5.0f}};
     auto& parkingCam = parking.AddComponent<engine::Camera>();
     parkingCam.Priority = CameraPriority;
     parkingCam.FieldOfViewDegrees = 55.0f;

@@ -4,8 +4,10 @@
 #include "app/SceneCatalog.h"
 #include "app/scenario/ScenarioDriver.h"
 #include "engine/Runtime.h"
+#include "game/level/Gameplay.h"
 #include "game/level/LevelData.h"
 #include "game/level_ui/PlayUI.h"
+#include "vehicle/CameraClearance.h"
 
 #include <gtest/gtest.h>
 
@@ -83,6 +85,19 @@ TEST_P(EveryLevel, TheAutopilotWinsItInTime)
     ASSERT_TRUE(Step("drive pickup timeout 400"));
     ASSERT_TRUE(Step("wait-until visible PlayCanvas/PlayPanel/OpenDoorButton timeout 15"));
     ASSERT_TRUE(Step("click PlayCanvas/PlayPanel/OpenDoorButton"));
+    ASSERT_TRUE(Step("wait-game 0.1"));
+    {
+        // The boarding view stands at one of its places, clear of the
+        // buildings and hillsides, and sees the door from a few metres off.
+        game::Gameplay* bus = game::Gameplay::Instance.Get();
+        ASSERT_TRUE(bus && bus->ParkingCamera && bus->ParkingCamera->IsActiveInHierarchy());
+        auto* view = bus->ParkingCamera->GetComponent<vehicle::CameraClearance>();
+        ASSERT_NE(view, nullptr);
+        EXPECT_LT(view->ChosenPlace(), static_cast<int>(view->Places.size())) << "every place was hidden";
+        const engine::Vec3 door = bus->GetTransform().TransformPoint(view->LookAt);
+        EXPECT_GT(glm::distance(bus->ParkingCamera->GetTransform().Position(), door), 4.0f);
+        RecordProperty("BoardingViewPlace", view->ChosenPlace());
+    }
     ASSERT_TRUE(Step("wait-until visible PlayCanvas/PlayPanel/" + notice + " timeout 90"));
     ASSERT_TRUE(Step("drive drop timeout 400"));
     ASSERT_TRUE(Step("wait-until visible PlayCanvas/LevelCompletePanel timeout 15"));

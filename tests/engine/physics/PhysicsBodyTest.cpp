@@ -232,3 +232,28 @@ TEST(PhysicsWorld, NoStepsWhileTheTimeScaleIsZeroAndRaysSkipTriggersUnlessAsked)
     EXPECT_EQ(hit.HitCollider, &trigger);
     EXPECT_NEAR(hit.Distance, 8.0f, 0.01f);
 }
+
+TEST(PhysicsBody, SceneryRaysPassThroughBodiesAndStopAtStaticColliders)
+{
+    Runtime rt;
+    MakeGround(rt, true);
+    SceneObject& box = MakeBox(rt, "Box", Vec3(0, 0.5f, 0));
+    SceneObject& wall = rt.CreateObject("Wall");
+    wall.GetTransform().LocalPosition = Vec3(0, 1, 10);
+    auto& wallBox = wall.AddComponent<BoxCollider>(Vec3(4, 2, 1));
+    rt.Frame(Step);
+
+    RaycastHit hit;
+    // Along the ground through the body to the wall: the plain ray stops at
+    // the body, the scenery ray at the wall.
+    ASSERT_TRUE(rt.Physics().Raycast(Vec3(0, 0.5f, -5), Vec3(0, 0, 1), 30, hit));
+    EXPECT_EQ(hit.Body, box.GetComponent<PhysicsBody>());
+    ASSERT_TRUE(rt.Physics().RaycastScenery(Vec3(0, 0.5f, -5), Vec3(0, 0, 1), 30, hit));
+    EXPECT_EQ(hit.HitCollider, &wallBox);
+    EXPECT_EQ(hit.Body, nullptr);
+    EXPECT_NEAR(hit.Distance, 14.5f, 0.01f);
+    // The ground is scenery too; past the wall's top there is nothing.
+    ASSERT_TRUE(rt.Physics().RaycastScenery(Vec3(3, 5, 0), Vec3(0, -1, 0), 10, hit));
+    EXPECT_NEAR(hit.Point.y, 0.0f, 0.01f);
+    EXPECT_FALSE(rt.Physics().RaycastScenery(Vec3(0, 3, -5), Vec3(0, 0, 1), 30, hit));
+}
