@@ -12,6 +12,7 @@
 #include "game/state/GameManager.h"
 #include "platform/SqliteSettingsStore.h"
 #include "platform/ads/SimulatedAdNetwork.h"
+#include "scenes/SimulatedAdScreen.h"
 
 #include <fstream>
 #include <iostream>
@@ -122,13 +123,18 @@ int WindowRunner::Run()
         platform::SimulatedAdNetwork::Settings ads;
         ads.LoadDelaySeconds = 0.5;
         ads.AdLengthSeconds = 3.0;
+        auto network = std::make_unique<platform::SimulatedAdNetwork>(ads);
+        const platform::SimulatedAdNetwork& adNetwork = *network;
         GameServices services(std::make_unique<platform::SqliteSettingsStore>(folder, &runtime.Log()),
                               std::make_unique<frontend::SdlDevice>([&runtime](const std::string& line) { runtime.Log().Write(line); }),
-                              std::make_unique<platform::SimulatedAdNetwork>(ads));
+                              std::move(network));
         services.ProvideTo(runtime);
         BindKeys(window.Bindings(), runtime);
         SceneCatalog::RegisterAll(runtime);
         runtime.Scenes().LoadNow(SceneCatalog::FirstScene);
+        // A full-screen ad covers the game, as it would on a phone.
+        scenes::SimulatedAdScreen& adScreen = scenes::SimulatedAdScreen::Build(runtime, adNetwork);
+        window.SetScreenCover([&adNetwork] { return adNetwork.ShowingAd().has_value(); });
 
         ScenarioDriver driver(runtime);
         driver.SetScreenshotHandler([&window, &runtime](const std::string& file) {
@@ -181,6 +187,8 @@ int WindowRunner::Run()
             });
         }
         services.Store().Save();
+        window.SetScreenCover(nullptr);
+        adScreen.Network = nullptr;
         services.WithdrawFrom(runtime);
         window.Detach(runtime);
     }

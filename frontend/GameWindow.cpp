@@ -179,6 +179,7 @@ void GameWindow::Attach(engine::Runtime& rt)
     input_->SetDrivingSink([this](engine::Runtime& runtime, const DrivingAxes& axes) { drivingSink_.Deliver(runtime, axes); });
     UpdateScreenSize();
     rt.SetInputHook([this] {
+        input_->SetBlocked(isScreenCovered_ && isScreenCovered_());
         PumpEvents();
         input_->Update(attached_->Clock().RealDeltaTime());
     });

@@ -96,6 +96,11 @@ public:
     MixerAudioBackend* Audio() { return audio_.get(); }
     const RenderStats& Stats() const;
 
+    // While this returns true something covers the whole screen (the
+    // simulated network's full-screen ad): the game gets no input until it
+    // returns false again. The window's own keys (fullscreen) still work.
+    void SetScreenCover(std::function<bool()> isCovered) { isScreenCovered_ = std::move(isCovered); }
+
     // Handles one SDL event (window, keys the window owns, then input).
     void HandleEvent(const SDL_Event& event);
 
@@ -112,6 +117,7 @@ private:
     void PaceFrame(uint64_t frameStart);
 
     WindowOptions options_;
+    std::function<bool()> isScreenCovered_;
     SDL_Window* window_ = nullptr;
     void* glContext_ = nullptr;
     bool isSdlOpen_ = false;

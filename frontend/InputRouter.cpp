@@ -107,6 +107,8 @@ bool InputRouter::IsDrivingHeld(DrivingKey what) const
 
 void InputRouter::HandleEvent(const SDL_Event& e)
 {
+    if (isBlocked_ && e.type != SDL_CONTROLLERDEVICEADDED && e.type != SDL_CONTROLLERDEVICEREMOVED)
+        return;
     switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
@@ -201,6 +203,13 @@ float InputRouter::MoveTowards(float value, float target, float step)
 
 void InputRouter::Update(double dt)
 {
+    if (isBlocked_) {
+        keyGas_ = keyBrake_ = keySteer_ = 0.0f;
+        driving_ = DrivingAxes{};
+        if (sink_)
+            sink_(runtime_, driving_);
+        return;
+    }
     const float t = static_cast<float>(std::clamp(dt, 0.0, 0.25));
     const float gasTarget = IsDrivingHeld(DrivingKey::Gas) ? 1.0f : 0.0f;
     const float brakeTarget = IsDrivingHeld(DrivingKey::Brake) ? 1.0f : 0.0f;
@@ -228,6 +237,13 @@ void InputRouter::Update(double dt)
     driving_ = axes;
     if (sink_)
         sink_(runtime_, driving_);
+}
+
+void InputRouter::SetBlocked(bool blocked)
+{
+    if (blocked && !isBlocked_)
+        ReleaseAll();
+    isBlocked_ = blocked;
 }
 
 void InputRouter::ReleaseAll()

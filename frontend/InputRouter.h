@@ -65,6 +65,11 @@ public:
     void SetDrivingSink(DrivingSink sink) { sink_ = std::move(sink); }
     // Lets go of every pointer, held button and driving key (the window lost focus).
     void ReleaseAll();
+    // While blocked, something covers the whole screen (a full-screen ad, as
+    // on a phone) and the game gets no input: pointers, keys and pad buttons
+    // are dropped, what was held is let go and the driving axes read zero.
+    void SetBlocked(bool blocked);
+    bool IsBlocked() const { return isBlocked_; }
 
     int GamepadCount() const { return static_cast<int>(pads_.size()); }
 
@@ -90,6 +95,7 @@ private:
     float keyBrake_ = 0.0f;
     float keySteer_ = 0.0f;
     int nextFinger_ = 1;
+    bool isBlocked_ = false;
     float scaleX_ = 1.0f;
     float scaleY_ = 1.0f;
     float drawableWidth_ = 1280.0f;

@@ -18,6 +18,11 @@ SimulatedAdNetwork::SimulatedAdNetwork(const Settings& settings)
 {
 }
 
+const SimulatedAdNetwork::Settings& SimulatedAdNetwork::GetSettings() const
+{
+    return state_->GetSettings();
+}
+
 SimulatedAdNetwork::~SimulatedAdNetwork()
 {
     // Stop first: no task may run while the ads and records go away.

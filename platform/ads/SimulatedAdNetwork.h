@@ -64,6 +64,8 @@ public:
     // fills a phone's banner slot.
     AdSize AdaptiveBannerSizeForCurrentOrientation(int width) override;
 
+    const Settings& GetSettings() const;
+
     // The screen the front end shows, in dp (400 x 800, portrait, until told).
     void SetScreenSizeDp(int width, int height);
 

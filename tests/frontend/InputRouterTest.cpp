@@ -187,6 +187,48 @@ TEST_F(InputRouterTest, DrivingKeysEaseInAndOutAndReachTheSink)
     EXPECT_FALSE(delivered.IsHandbrake);
 }
 
+TEST_F(InputRouterTest, WhileTheScreenIsCoveredNothingReachesTheGameAndWhatWasHeldIsLetGo)
+{
+    router.Bindings().UseDefaultDrivingKeys();
+    router.Bindings().BindKey("E", "PlayCanvas/EngineButton");
+    frontend::DrivingAxes delivered;
+    router.SetDrivingSink([&](engine::Runtime&, const frontend::DrivingAxes& a) { delivered = a; });
+    router.HandleEvent(Key(SDLK_UP, true));
+    router.HandleEvent(Mouse(SDL_MOUSEBUTTONDOWN, 450, 150));
+    router.Update(0.5);
+    ASSERT_GT(delivered.Gas, 0.5f);
+    ASSERT_TRUE(gas->IsPressed());
+
+    // A full-screen ad comes up with the gas held: it is let go at once,
+    // and no key, click or finger under the ad reaches a button.
+    router.SetBlocked(true);
+    router.Update(0.01);
+    EXPECT_FLOAT_EQ(delivered.Gas, 0.0f);
+    EXPECT_FALSE(gas->IsPressed());
+    router.HandleEvent(Key(SDLK_e, true));
+    router.HandleEvent(Key(SDLK_e, false));
+    router.HandleEvent(Mouse(SDL_MOUSEBUTTONDOWN, 150, 150));
+    router.HandleEvent(Mouse(SDL_MOUSEBUTTONUP, 150, 150));
+    router.HandleEvent(Finger(SDL_FINGERDOWN, 3, 150.0f / 1280, 150.0f / 720));
+    router.HandleEvent(Key(SDLK_w, true));
+    router.Update(0.5);
+    EXPECT_EQ(engineClicks, 0);
+    EXPECT_FALSE(engine->IsPressed());
+    EXPECT_FLOAT_EQ(delivered.Gas, 0.0f);
+
+    // Once it closes, the finger that went down on the ad lifting is nothing,
+    // and new input works as before.
+    router.SetBlocked(false);
+    router.HandleEvent(Finger(SDL_FINGERUP, 3, 150.0f / 1280, 150.0f / 720));
+    EXPECT_EQ(engineClicks, 0);
+    router.HandleEvent(Key(SDLK_e, true));
+    router.HandleEvent(Key(SDLK_e, false));
+    EXPECT_EQ(engineClicks, 1);
+    router.HandleEvent(Key(SDLK_UP, true));
+    router.Update(0.1);
+    EXPECT_GT(delivered.Gas, 0.0f);
+}
+
 } // namespace
 
 namespace {
