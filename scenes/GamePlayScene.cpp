@@ -27,6 +27,7 @@
 #include "scenes/world/DressingScatter.h"
 #include "scenes/world/HeightField.h"
 #include "scenes/world/WorldGeometry.h"
+#include "vehicle/FollowPlayerVehicle.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -310,24 +311,29 @@ void GamePlayScene::Build(engine::Runtime& rt)
     }
     cityEnv.SetActive(false);
 
-    // Snowfall over the player's surroundings.
+    // Snowfall over the player's surroundings, already falling when the level starts.
     SceneObject& snowfall = rt.CreateObject("SnowParticles");
     {
+        auto& follow = snowfall.AddComponent<vehicle::FollowPlayerVehicle>();
+        follow.Offset = {0.0f, 12.0f, 0.0f};
+        follow.LeadSeconds = 2.5f;   // about the time a flake takes to fall to eye level
         auto& flakes = snowfall.AddComponent<engine::ParticleEmitter>();
+        flakes.IsPrewarmed = true;
         flakes.Shape = engine::EmitterShape::Box;
         flakes.BoxSize = {70.0f, 1.0f, 70.0f};
-        flakes.EmissionRate = 260.0f;
+        flakes.EmissionRate = 380.0f;
         flakes.Lifetime = 6.0f;
         flakes.StartSpeed = 0.4f;
         flakes.Direction = {0, -1, 0};
         flakes.ConeAngleDegrees = 40.0f;
         flakes.Gravity = {0.3f, -1.6f, 0.0f};
-        flakes.StartSize = 0.09f;
-        flakes.EndSize = 0.07f;
-        flakes.StartColor = {1, 1, 1, 0.95f};
-        flakes.EndColor = {1, 1, 1, 0.0f};
-        flakes.FollowOffset = {0.0f, 14.0f, 0.0f};
-        flakes.SetMaxParticles(1500);
+        // Big and opaque enough to read against a pale sky at a few pixels;
+        // a flake is under the ground long before the end of its life.
+        flakes.StartSize = 0.14f;
+        flakes.EndSize = 0.12f;
+        flakes.StartColor = {1, 1, 1, 1.0f};
+        flakes.EndColor = {1, 1, 1, 0.6f};
+        flakes.SetMaxParticles(2300);
     }
     snowfall.SetActive(false);
 

@@ -10,8 +10,10 @@ namespace engine {
 
 void ParticleEmitter::Play()
 {
-    if (!isPlaying_)
+    if (!isPlaying_) {
         emitDebt_ = 0.0f;
+        isWarm_ = false;
+    }
     isPlaying_ = true;
 }
 
@@ -126,7 +128,14 @@ void ParticleEmitter::OnCreate()
 void ParticleEmitter::OnLateUpdate()
 {
     FollowIfAsked();
-    Simulate(static_cast<float>(GetRuntime().Clock().DeltaTime()));
+    const float dt = static_cast<float>(GetRuntime().Clock().DeltaTime());
+    if (IsPrewarmed && isPlaying_ && !isWarm_ && dt > 0.0f) {
+        isWarm_ = true;
+        constexpr float Step = 0.1f;
+        for (float t = 0.0f; t < Lifetime; t += Step)
+            Simulate(Step);
+    }
+    Simulate(dt);
 }
 
 } // namespace engine

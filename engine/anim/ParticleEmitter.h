@@ -42,6 +42,9 @@ public:
     WeakRef<SceneObject> FollowTarget;
     Vec3 FollowOffset{0.0f};
     bool IsPlayingOnCreate = true;
+    // Starts as if it had been playing for a whole Lifetime already, so
+    // snow is falling everywhere from the first frame it is shown.
+    bool IsPrewarmed = false;
 
     void Play();
     // Stops emitting; particles already out live out their life.
@@ -75,6 +78,7 @@ private:
     std::vector<Particle> particles_;
     int maxParticles_ = 100;
     bool isPlaying_ = false;
+    bool isWarm_ = false;
     float emitDebt_ = 0.0f;
     std::mt19937 rng_{1u};
 };

@@ -166,3 +166,30 @@ TEST_F(ParticleTest, SameSeedSameParticlesAndSnowStaysInItsBoxOverTheTarget)
         EXPECT_NEAR(p.Position.z, -40.0f, 20.0f);
     }
 }
+
+TEST_F(ParticleTest, APrewarmedEmitterIsFullFromItsFirstFrameAndAgainWhenPlayedAnew)
+{
+    emitter->Gravity = {0, -5.0f, 0};   // up at 1 m/s, back through the start after 0.4 s
+    emitter->SetMaxParticles(1000);
+    emitter->IsPrewarmed = true;
+    rt.Frame(1.0 / 60.0);
+    // A whole lifetime's worth at once, of every age: some have fallen far.
+    EXPECT_NEAR(static_cast<float>(emitter->Particles().size()), emitter->EmissionRate * emitter->Lifetime, 3.0f);
+    float lowest = 0.0f;
+    for (const Particle& p : emitter->Particles())
+        lowest = std::min(lowest, p.Position.y);
+    EXPECT_LT(lowest, -0.5f);
+    const size_t full = emitter->Particles().size();
+    rt.Frame(1.0 / 60.0);
+    EXPECT_NEAR(static_cast<float>(emitter->Particles().size()), static_cast<float>(full), 3.0f) << "warmed once, not every frame";
+
+    emitter->Stop();
+    emitter->Clear();
+    rt.Clock().SetTimeScale(0.0);
+    emitter->Play();
+    rt.Frame(1.0 / 60.0);
+    EXPECT_TRUE(emitter->Particles().empty()) << "nothing moves on a frozen clock, warming included";
+    rt.Clock().SetTimeScale(1.0);
+    rt.Frame(1.0 / 60.0);
+    EXPECT_NEAR(static_cast<float>(emitter->Particles().size()), static_cast<float>(full), 3.0f);
+}

@@ -1,5 +1,6 @@
 #include "PlayFixture.h"
 
+#include "engine/anim/ParticleEmitter.h"
 #include "engine/render/RenderSettings.h"
 #include "game/level/ArrowFollow.h"
 
@@ -154,4 +155,32 @@ TEST_F(LevelSetUpTest, GreenDressingHidesTheSnowfall)
     EXPECT_EQ(m.RoadMat->MainTexture, m.SimpleRoad);
     EXPECT_EQ(m.RoadSidesMat->MainTexture, m.SimpleRoadSide);
     EXPECT_EQ(Render().SkyMaterial, m.GreenSky);
+}
+
+// Snow falls round the player's bus wherever the level puts it, from the
+// first frame, and goes on falling round it as it drives away.
+TEST_F(LevelSetUpTest, SnowFallsRoundTheBusFromTheFirstFrameAndFollowsIt)
+{
+    Start(app::PlayMode::Snow, 9);
+    const engine::ParticleEmitter* snow = Find("SnowParticles")->GetComponent<engine::ParticleEmitter>();
+    ASSERT_NE(snow, nullptr);
+    // Flakes in the air round the bus, up to eye level and within 30 m.
+    auto expectRoundTheBus = [&](const char* when) {
+        const engine::Vec3 bus = Bus()->GetTransform().Position();
+        int nearby = 0;
+        for (const engine::Particle& p : snow->Particles()) {
+            const float across = glm::length(engine::Vec2(p.Position.x - bus.x, p.Position.z - bus.z));
+            nearby += across < 30.0f && p.Position.y - bus.y < 8.0f ? 1 : 0;
+        }
+        EXPECT_GT(nearby, 150) << when << ": " << nearby << " of " << snow->Particles().size();
+    };
+    ASSERT_GT(glm::length(Bus()->GetTransform().Position()), 100.0f) << "a start away from the map's origin";
+    expectRoundTheBus("at the start");
+
+    Click("PlayCanvas/PlayPanel/EngineButton");
+    const engine::Vec3 start = Bus()->GetTransform().Position();
+    driver_->HoldControls(1.0f, 0.0f, 0.0f);
+    AdvanceGame(12.0);
+    ASSERT_GT(glm::distance(Bus()->GetTransform().Position(), start), 40.0f);
+    expectRoundTheBus("after driving off");
 }
