@@ -5,7 +5,6 @@
 #include "platform/ads/SimulatedAdNetwork.h"
 #include "scenes/UiKit.h"
 
-#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -39,18 +38,13 @@ void SimulatedAdScreen::OnUpdate()
     if (!Network || !Cover)
         return;
     const std::optional<std::string> kind = Network->ShowingAd();
-    const double now = GetRuntime().Clock().RealTime();
-    if (kind && !isShowing_)
-        shownAt_ = now;
-    isShowing_ = kind.has_value();
-    Cover->SetActive(isShowing_);
-    if (!isShowing_)
+    Cover->SetActive(kind.has_value());
+    if (!kind)
         return;
     if (Title)
         Title->SetText(*kind == "rewarded" ? "Rewarded video" : "Advertisement");
     if (Countdown) {
-        const double left = std::max(0.0, Network->GetSettings().AdLengthSeconds - (now - shownAt_));
-        const int seconds = static_cast<int>(std::ceil(left));
+        const int seconds = static_cast<int>(std::ceil(Network->ShowingAdSecondsLeft()));
         Countdown->SetText(seconds > 0 ? "Closes in " + std::to_string(seconds) + " s" : "Closing");
     }
 }

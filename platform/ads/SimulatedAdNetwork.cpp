@@ -18,11 +18,6 @@ SimulatedAdNetwork::SimulatedAdNetwork(const Settings& settings)
 {
 }
 
-const SimulatedAdNetwork::Settings& SimulatedAdNetwork::GetSettings() const
-{
-    return state_->GetSettings();
-}
-
 SimulatedAdNetwork::~SimulatedAdNetwork()
 {
     // Stop first: no task may run while the ads and records go away.
@@ -96,6 +91,11 @@ int SimulatedAdNetwork::IgnoredShowCount(const std::string& kind) const
 std::optional<std::string> SimulatedAdNetwork::ShowingAd() const
 {
     return state_->ShowingAd();
+}
+
+double SimulatedAdNetwork::ShowingAdSecondsLeft() const
+{
+    return state_->ShowingAdSecondsLeft();
 }
 
 std::vector<SimulatedAdNetwork::BannerRecord> SimulatedAdNetwork::Banners() const

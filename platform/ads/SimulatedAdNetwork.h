@@ -64,8 +64,6 @@ public:
     // fills a phone's banner slot.
     AdSize AdaptiveBannerSizeForCurrentOrientation(int width) override;
 
-    const Settings& GetSettings() const;
-
     // The screen the front end shows, in dp (400 x 800, portrait, until told).
     void SetScreenSizeDp(int width, int height);
 
@@ -75,6 +73,7 @@ public:
     int ShowCount(const std::string& kind) const;        // full-screen ads that started playing
     int IgnoredShowCount(const std::string& kind) const; // shows of an ad not loaded, or over another
     std::optional<std::string> ShowingAd() const;        // kind of the full-screen ad playing now
+    double ShowingAdSecondsLeft() const;                 // of its full length; 0 when none plays
     std::vector<BannerRecord> Banners() const;           // in order of creation
     // Blocks until the worker has no due work left. Not from a handler.
     void WaitIdle();

@@ -33,6 +33,7 @@ bool SimulatedAdState::TryBeginShow(const std::string& kind)
         return false;
     }
     showing_ = kind;
+    showStart_ = std::chrono::steady_clock::now();
     ++showCounts_[kind];
     return true;
 }
@@ -86,6 +87,15 @@ std::optional<std::string> SimulatedAdState::ShowingAd() const
 {
     std::lock_guard lock(mutex_);
     return showing_;
+}
+
+double SimulatedAdState::ShowingAdSecondsLeft() const
+{
+    std::lock_guard lock(mutex_);
+    if (!showing_)
+        return 0.0;
+    const double played = std::chrono::duration<double>(std::chrono::steady_clock::now() - showStart_).count();
+    return std::max(0.0, settings_.AdLengthSeconds - played);
 }
 
 std::vector<std::shared_ptr<SimulatedBannerView>> SimulatedAdState::Banners() const

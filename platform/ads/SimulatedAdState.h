@@ -3,6 +3,7 @@
 #include "platform/ads/SimulatedAdNetwork.h"
 
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -42,6 +43,7 @@ public:
     int ShowCount(const std::string& kind) const;
     int IgnoredShowCount(const std::string& kind) const;
     std::optional<std::string> ShowingAd() const;
+    double ShowingAdSecondsLeft() const;
     std::vector<std::shared_ptr<SimulatedBannerView>> Banners() const;
 
     std::atomic<bool> IsInitialized{false};
@@ -56,6 +58,7 @@ private:
     std::map<std::string, int> showCounts_;
     std::map<std::string, int> ignoredShowCounts_;
     std::optional<std::string> showing_;
+    std::chrono::steady_clock::time_point showStart_{};
     std::vector<std::shared_ptr<SimulatedBannerView>> banners_;
     AdWorkerThread worker_; // last: its thread stops before the rest is torn down
 };

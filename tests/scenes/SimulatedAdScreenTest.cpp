@@ -38,7 +38,7 @@ TEST(SimulatedAdScreen, CoversTheGameForExactlyAsLongAsTheAdPlaysAndCountsDown)
 {
     platform::SimulatedAdNetwork::Settings settings;
     settings.LoadDelaySeconds = 0.0;
-    settings.AdLengthSeconds = 0.4;
+    settings.AdLengthSeconds = 1.5;
     platform::SimulatedAdNetwork network(settings);
     engine::Runtime rt;
     scenes::SimulatedAdScreen& screen = scenes::SimulatedAdScreen::Build(rt, network);
@@ -64,18 +64,18 @@ TEST(SimulatedAdScreen, CoversTheGameForExactlyAsLongAsTheAdPlaysAndCountsDown)
     rt.Frame(1.0 / 60);
     ASSERT_TRUE(screen.IsCovering());
     EXPECT_EQ(screen.Title->GetText(), "Advertisement");
-    EXPECT_EQ(screen.Countdown->GetText(), "Closes in 1 s");
+    EXPECT_EQ(screen.Countdown->GetText(), "Closes in 2 s");
     // A tap lands on the ad, not on the button under it.
     EXPECT_TRUE(IsWithin(pointer.HitTest(middle), screen.Cover));
     pointer.PointerDown(1, middle);
     pointer.PointerUp(1, middle);
     EXPECT_EQ(clicks, 0);
-    // The countdown follows real time, also with the game clock stopped.
+    // The countdown goes on with the game clock stopped, by the network's clock.
     rt.Clock().SetTimeScale(0.0);
-    for (int i = 0; i < 40; ++i)
-        rt.Frame(1.0 / 60);
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    rt.Frame(1.0 / 60);
     if (network.ShowingAd()) {
-        EXPECT_EQ(screen.Countdown->GetText(), "Closing");
+        EXPECT_EQ(screen.Countdown->GetText(), "Closes in 1 s");
     }
 
     ASSERT_TRUE(WaitFor([&] { return !network.ShowingAd().has_value(); }));
