@@ -151,16 +151,18 @@ void MobileDrivingControls::OnUpdate()
     float dt = static_cast<float>(GetRuntime().Clock().DeltaTime());
     DrivingControls touch = TouchControls(dt);
 
-    engine::RectTransform* picture = SteeringWheelPicture;
-    if (!picture && SteeringWheel)
-        picture = SteeringWheel->Owner().GetComponent<engine::RectTransform>();
-    if (picture)
-        picture->RotationDegrees = wheelDegrees_;
-
     current_.Gas = std::max(touch.Gas, std::clamp(external_.Gas, 0.0f, 1.0f));
     current_.Brake = std::max(touch.Brake, std::clamp(external_.Brake, 0.0f, 1.0f));
     current_.Steer = std::clamp(Stronger(touch.Steer, external_.Steer), -1.0f, 1.0f);
     current_.Handbrake = touch.Handbrake || external_.Handbrake;
+
+    // The wheel on screen shows the steering, also when it comes from the
+    // keyboard or a pad: a finger on the wheel turns it as far as it goes.
+    engine::RectTransform* picture = SteeringWheelPicture;
+    if (!picture && SteeringWheel)
+        picture = SteeringWheel->Owner().GetComponent<engine::RectTransform>();
+    if (picture)
+        picture->RotationDegrees = IsWheelHeld() ? wheelDegrees_ : current_.Steer * MaxWheelDegrees;
     driven_ = VehicleSettings::Get(GetRuntime()).ActivePlayerVehicle;
     if (VehicleController* v = driven_.Get())
         v->Controls = current_;

@@ -146,6 +146,14 @@ TEST_F(DrivingControlsTest, SteeringWheelTurnsWithTheFingerUpToItsLockAndSprings
     Frames(60);
     EXPECT_EQ(bus->Controls.Steer, 0.0f);
     EXPECT_FALSE(controls->IsWheelHeld());
+    EXPECT_EQ(picture->RotationDegrees, 0.0f);
+
+    // Steering with the keys turns the wheel on screen too.
+    DrivingControls keys;
+    keys.Steer = 0.5f;
+    controls->SetExternalInput(keys);
+    Frames(1);
+    EXPECT_NEAR(picture->RotationDegrees, 225.0f, 1e-3f);
 }
 
 TEST_F(DrivingControlsTest, KeyboardInputCombinesWithTouchByTheStrongerOfEach)
