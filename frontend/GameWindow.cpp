@@ -104,6 +104,7 @@ bool GameWindow::Open(std::string* error)
                                std::max(options_.Width, 64), std::max(options_.Height, 64), flags);
     if (!window_)
         return fail(std::string("cannot open the window: ") + SDL_GetError());
+    SDL_SetWindowMinimumSize(window_, std::min(MinWidth, std::max(options_.Width, 64)), std::min(MinHeight, std::max(options_.Height, 64)));
     glContext_ = SDL_GL_CreateContext(window_);
     if (!glContext_)
         return fail(std::string("cannot make an OpenGL 3.3 core context: ") + SDL_GetError());

@@ -40,6 +40,10 @@ public:
     // The longest frame time handed to the runtime: after a stall (a debugger,
     // a slow disk) the game takes one long step, not a burst of catch-up.
     static constexpr double MaxFrameSeconds = 0.1;
+    // The smallest the player can make the window (a smaller one asked for
+    // in the options is its own minimum): below it the interface is unreadable.
+    static constexpr int MinWidth = 480;
+    static constexpr int MinHeight = 270;
 
     explicit GameWindow(const WindowOptions& options);
     ~GameWindow();

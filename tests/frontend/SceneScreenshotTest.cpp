@@ -330,3 +330,54 @@ TEST_F(SceneScreenshotTest, RunningFramesShowTheViewOneFrameBehindAndNeverAcross
 }
 
 } // namespace
+
+// Minimised or hidden, no frames run and the game clock stands still; shown
+// again, it goes on from where it stood, without the time away as one step.
+TEST_F(SceneScreenshotTest, MinimisedOrHiddenTheGameStandsStillAndGoesOnWhenShownAgain)
+{
+    auto runLoops = [&](int loops) {
+        int n = 0;
+        window->Run(rt, [&] { return ++n <= loops; });
+    };
+    auto windowEvent = [&](Uint8 what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = what;
+        window->HandleEvent(e);
+    };
+    runLoops(3);
+    ASSERT_GT(rt.FrameIndex(), 0);
+
+    const std::pair<Uint8, Uint8> awayAndBack[] = {{SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED},
+                                                   {SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_SHOWN}};
+    for (const auto& [away, back] : awayAndBack) {
+        windowEvent(away);
+        EXPECT_TRUE(window->IsMinimised());
+        const int64_t frames = rt.FrameIndex();
+        const double gameTime = rt.Clock().GameTime();
+        runLoops(2);   // each waits a while for an event
+        EXPECT_EQ(rt.FrameIndex(), frames);
+        EXPECT_EQ(rt.Clock().GameTime(), gameTime);
+
+        windowEvent(back);
+        EXPECT_FALSE(window->IsMinimised());
+        runLoops(1);
+        EXPECT_EQ(rt.FrameIndex(), frames + 1);
+        EXPECT_LT(rt.Clock().GameTime() - gameTime, 0.1) << "the time away is not made up";
+    }
+}
+
+TEST_F(SceneScreenshotTest, TheWindowCannotBeMadeSmallerThanItsMinimum)
+{
+    SDL_Window* sdlWindow = SDL_GL_GetCurrentWindow();
+    ASSERT_NE(sdlWindow, nullptr);
+    int minWidth = 0, minHeight = 0;
+    SDL_GetWindowMinimumSize(sdlWindow, &minWidth, &minHeight);
+    EXPECT_EQ(minWidth, frontend::GameWindow::MinWidth);
+    EXPECT_EQ(minHeight, frontend::GameWindow::MinHeight);
+    SDL_SetWindowSize(sdlWindow, 100, 60);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(sdlWindow, &w, &h);
+    EXPECT_GE(w, frontend::GameWindow::MinWidth);
+    EXPECT_GE(h, frontend::GameWindow::MinHeight);
+}
