@@ -381,3 +381,21 @@ TEST_F(SceneScreenshotTest, TheWindowCannotBeMadeSmallerThanItsMinimum)
     EXPECT_GE(w, frontend::GameWindow::MinWidth);
     EXPECT_GE(h, frontend::GameWindow::MinHeight);
 }
+
+TEST_F(SceneScreenshotTest, F11AndAltEnterSwitchFullscreenAndPlainEnterDoesNot)
+{
+    auto key = [&](SDL_Keycode k, Uint16 mod) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = k;
+        e.key.keysym.mod = mod;
+        window->HandleEvent(e);
+    };
+    ASSERT_FALSE(window->IsFullscreen());
+    key(SDLK_F11, KMOD_NONE);
+    EXPECT_TRUE(window->IsFullscreen());
+    key(SDLK_RETURN, KMOD_NONE);
+    EXPECT_TRUE(window->IsFullscreen()) << "Enter alone belongs to the game";
+    key(SDLK_RETURN, KMOD_LALT);
+    EXPECT_FALSE(window->IsFullscreen());
+}
