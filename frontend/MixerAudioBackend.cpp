@@ -15,11 +15,30 @@ void FillFromVoice(int, void* stream, int len, void* voice)
     v->Fill(static_cast<int16_t*>(stream), len / (2 * v->Channels()));
 }
 
-int ToMixerVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+int ToMixerVolume(float v)
+{
+    return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MixerAudioBackend::Headroom * MIX_MAX_VOLUME));
+}
+
+void LimitMix(void*, Uint8* stream, int len)
+{
+    MixerAudioBackend::SoftLimit(reinterpret_cast<int16_t*>(stream), static_cast<size_t>(len) / 2, 1.0f / MixerAudioBackend::Headroom);
+}
 
 } // namespace
 
 MixerAudioBackend::MixerAudioBackend(LogSink log) : log_(std::move(log)) {}
+
+void MixerAudioBackend::SoftLimit(int16_t* samples, size_t count, float gain)
+{
+    constexpr float knee = LimiterKnee;
+    for (size_t i = 0; i < count; ++i) {
+        const float x = static_cast<float>(samples[i]) / 32768.0f * gain;
+        const float a = std::fabs(x);
+        const float y = a <= knee ? a : knee + (1.0f - knee) * std::tanh((a - knee) / (1.0f - knee));
+        samples[i] = static_cast<int16_t>(std::lround(std::copysign(std::min(y, 32767.0f / 32768.0f), x) * 32768.0f));
+    }
+}
 
 MixerAudioBackend::~MixerAudioBackend() { Close(); }
 
@@ -54,6 +73,8 @@ bool MixerAudioBackend::Open()
     Mix_ReserveChannels(LoopChannels);
     silence_.assign(static_cast<size_t>(2048) * channels_, 0);
     silenceChunk_ = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(silence_.data()), static_cast<Uint32>(silence_.size() * 2));
+    // The sample format is fixed above, so the limiter can take it as 16-bit.
+    Mix_SetPostMix(LimitMix, nullptr);
     isOpen_ = true;
     SetMasterVolume(master_);
     return true;
@@ -70,6 +91,7 @@ void MixerAudioBackend::Close()
         chunks_.clear();
         Mix_FreeChunk(silenceChunk_);
         silenceChunk_ = nullptr;
+        Mix_SetPostMix(nullptr, nullptr);
         Mix_CloseAudio();
         isOpen_ = false;
     }

@@ -22,7 +22,9 @@ namespace frontend {
 // reserved channel and a LoopVoice: the channel plays silence and a channel
 // effect fills it from the clip at the source's pitch, which is how the
 // engine note follows the revs without pre-rendered variants. Channel volume
-// is the source's volume times the master volume.
+// is the source's volume times the master volume times Headroom; the mixed
+// output is brought back up by 1 / Headroom through a soft limiter, so a
+// horn over the engine over a click rounds off instead of clipping.
 //
 // If no sound device opens the backend stays silent, says so in one log
 // line, and every call is a no-op.
@@ -31,6 +33,14 @@ public:
     static constexpr int Frequency = 44100;
     static constexpr int ChannelCount = 32;
     static constexpr int LoopChannels = 12;
+    // Channels mix at this share of full scale, leaving room for the sum.
+    static constexpr float Headroom = 0.5f;
+    // Below this share of full scale the limiter passes samples unchanged.
+    static constexpr float LimiterKnee = 0.7f;
+
+    // Multiplies by gain; what would pass the knee is bent smoothly under
+    // full scale instead of clipped.
+    static void SoftLimit(int16_t* samples, size_t count, float gain);
 
     using LogSink = std::function<void(const std::string&)>;
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -76,13 +77,14 @@ TEST_F(MixerAudioBackendTest, LoopsKeepTheirChannelPitchAndVolume)
     audio.SetSourcePitch(1, 1.8f);
     EXPECT_FLOAT_EQ(audio.SourcePitch(1), 1.8f);
 
-    // Channel volume is the source's times the master.
-    EXPECT_EQ(audio.ChannelVolume(ch), 64);
+    // Channel volume is the source's times the master, under the headroom.
+    auto mixer = [](float v) { return static_cast<int>(std::lround(v * frontend::MixerAudioBackend::Headroom * 128)); };
+    EXPECT_EQ(audio.ChannelVolume(ch), mixer(0.5f));
     audio.SetMasterVolume(0.5f);
-    EXPECT_EQ(audio.ChannelVolume(ch), 32);
-    EXPECT_EQ(audio.ChannelVolume(audio.ChannelOf(2)), 64);
+    EXPECT_EQ(audio.ChannelVolume(ch), mixer(0.25f));
+    EXPECT_EQ(audio.ChannelVolume(audio.ChannelOf(2)), mixer(0.5f));
     audio.SetSourceVolume(1, 1.0f);
-    EXPECT_EQ(audio.ChannelVolume(ch), 64);
+    EXPECT_EQ(audio.ChannelVolume(ch), mixer(0.5f));
 
     audio.StopSource(1);
     EXPECT_FALSE(audio.IsChannelPlaying(ch));
@@ -106,6 +108,67 @@ TEST_F(MixerAudioBackendTest, OneShotsOverlapAndShareOneConvertedClip)
     for (int i = 0; i < 40; ++i)
         audio.PlayOneShot(5, click, 1.0f);
     EXPECT_TRUE(log.empty());
+}
+
+TEST(MixerAudioBackend, TheLimiterPassesQuietSoundAndBendsLoudSumsUnderFullScale)
+{
+    using B = frontend::MixerAudioBackend;
+    // Half-scale channels brought back to full: a quiet sample doubles exactly.
+    std::vector<int16_t> s = {0, 1000, -1000, 10000, -10000};
+    B::SoftLimit(s.data(), s.size(), 2.0f);
+    EXPECT_EQ(s, (std::vector<int16_t>{0, 2000, -2000, 20000, -20000}));
+    // Past the knee it bends, keeps rising and never reaches full scale; the
+    // two halves of the wave stay mirror images.
+    int16_t last = 0;
+    for (int in = 12000; in <= 32500; in += 500) {
+        int16_t up = static_cast<int16_t>(in), down = static_cast<int16_t>(-in);
+        B::SoftLimit(&up, 1, 2.0f);
+        B::SoftLimit(&down, 1, 2.0f);
+        EXPECT_GT(up, last) << in;
+        EXPECT_LT(up, 32767) << in;
+        EXPECT_LT(static_cast<float>(up), 2.0f * in) << in;
+        EXPECT_EQ(down, -up) << in;
+        last = up;
+    }
+}
+
+// Two loud loops at full volume, recorded through SDL's disk driver: the
+// sum is louder than one alone but never clipped.
+TEST(MixerAudioBackendRecording, LoudSoundsTogetherAreLimitedNotClipped)
+{
+    const std::string file = testing::TempDir() + "bus_mix_" + std::to_string(SDL_GetTicks()) + ".raw";
+    SDL_setenv("SDL_AUDIODRIVER", "disk", 1);
+    SDL_setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    {
+        frontend::MixerAudioBackend audio;
+        ASSERT_TRUE(audio.Open());
+        auto loud = [](const std::string& name, double step) {
+            auto c = std::make_shared<engine::AudioClip>();
+            c->Name = name;
+            c->SampleRate = 44100;
+            c->LengthSeconds = 0.5;
+            c->Samples.resize(22050);
+            for (size_t i = 0; i < c->Samples.size(); ++i)
+                c->Samples[i] = static_cast<int16_t>(0.7 * 32767.0 * std::sin(static_cast<double>(i) * step));
+            return engine::AudioClipPtr(c);
+        };
+        audio.PlaySource(1, loud("engine", 0.031), 1.0f, 1.0f, true);
+        audio.PlaySource(2, loud("horn", 0.047), 1.0f, 1.0f, true);
+        SDL_Delay(400);
+    }
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+    FILE* f = std::fopen(file.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    std::vector<int16_t> pcm(44100 * 2);
+    pcm.resize(std::fread(pcm.data(), 2, pcm.size(), f));
+    std::fclose(f);
+    std::remove(file.c_str());
+    ASSERT_GT(pcm.size(), 4096u) << "the recording holds a few buffers";
+    int peak = 0;
+    for (int16_t v : pcm)
+        peak = std::max(peak, std::abs(static_cast<int>(v)));
+    EXPECT_GT(peak, static_cast<int>(0.8 * 32767)) << "louder than either loop alone";
+    EXPECT_LT(peak, 32767) << "but not clipped";
 }
 
 TEST(MixerAudioBackendNoDevice, StaysSilentAndSaysSoOnce)
