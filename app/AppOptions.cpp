@@ -110,7 +110,7 @@ std::vector<OptionEntry> OptionTable()
              o.ViewScale = scale;
              return true;
          }},
-        {"--script", "FILE", "with --headless: run a scenario script, exit 0 if every step held, 1 otherwise",
+        {"--script", "FILE", "run a scenario script (headless, or in the window for its screenshot steps); exit 0 if every step held, 1 otherwise",
          [](AppOptions& o, const std::string& v, std::string& e) {
              if (v.empty()) {
                  e = "--script needs a file";
