@@ -82,7 +82,7 @@ public:
     // game is wanted).
     void KeepShownFrames(bool keep) { isKeepingShownFrames_ = keep; }
 
-    // The fraction of the window's pixels the 3D view is drawn at (0.25 to 1).
+    // The fraction of the window's width and height the 3D view is drawn at (0.25 to 1).
     void SetSceneScale(float scale);
     float SceneScale() const { return options_.SceneScale; }
 

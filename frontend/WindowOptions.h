@@ -16,9 +16,10 @@ struct WindowOptions {
     // Frames per second kept when vsync is unavailable (or off).
     int FrameCap = 60;
     bool IsAudioEnabled = true;
-    // The 3D view is drawn at this fraction of the window's pixels and scaled
-    // up under the interface, which stays at full resolution. Shading pixels
-    // is most of a frame's cost on a software rasteriser or a phone's GPU.
+    // The 3D view is drawn at this fraction of the window's width and height
+    // and scaled up under the interface, which stays at full resolution.
+    // Shading pixels is most of a frame's cost on a software rasteriser or a
+    // phone's GPU.
     float SceneScale = 1.0f;
     // While the game runs, the 3D view's scale follows the frame time: it
     // steps down (to MinSceneScale) when frames take longer than the 60 Hz
