@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -136,7 +137,7 @@ TEST(MixerAudioBackend, TheLimiterPassesQuietSoundAndBendsLoudSumsUnderFullScale
 // sum is louder than one alone but never clipped.
 TEST(MixerAudioBackendRecording, LoudSoundsTogetherAreLimitedNotClipped)
 {
-    const std::string file = testing::TempDir() + "bus_mix_" + std::to_string(SDL_GetTicks()) + ".raw";
+    const std::string file = testing::TempDir() + "bus_mix_" + std::to_string(::getpid()) + ".raw";
     SDL_setenv("SDL_AUDIODRIVER", "disk", 1);
     SDL_setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
     {
