@@ -1,5 +1,7 @@
 #include "app/AppOptions.h"
 
+#include "app/scenario/ScenarioDriver.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -73,7 +75,7 @@ std::vector<OptionEntry> OptionTable()
          }},
         {"--mode", "MODE", "start straight in a level of this mode: green, snow or city",
          [](AppOptions& o, const std::string& v, std::string& e) {
-             if (v != "green" && v != "snow" && v != "city") {
+             if (!PlayModeNamed(v)) {
                  e = "--mode is green, snow or city, not '" + v + "'";
                  return false;
              }

@@ -5,7 +5,6 @@
 #include "app/scenario/ScenarioDriver.h"
 #include "engine/Runtime.h"
 
-#include <fstream>
 #include <iostream>
 #include <ostream>
 
@@ -27,20 +26,14 @@ int HeadlessRunner::Run()
 
         ScenarioDriver driver(runtime, FrameSeconds);
         if (!options_.PlayMode.empty()) {
-            const PlayMode mode = options_.PlayMode == "snow" ? PlayMode::Snow : options_.PlayMode == "city" ? PlayMode::City : PlayMode::Green;
+            const PlayMode mode = PlayModeNamed(options_.PlayMode).value_or(PlayMode::Green);
             if (!driver.StartLevel(mode, options_.Level, options_.Bus)) {
                 std::cerr << "bus-sim: " << driver.LastError() << "\n";
                 status = 1;
             }
         }
         if (status == 0 && !options_.ScriptFile.empty()) {
-            std::ifstream script(options_.ScriptFile);
-            if (!script) {
-                std::cerr << "bus-sim: cannot read the script " << options_.ScriptFile << "\n";
-                status = 2;
-            } else {
-                status = driver.RunScript(script, options_.ScriptFile, std::cerr);
-            }
+            status = driver.RunScriptFile(options_.ScriptFile, std::cerr);
         } else if (status == 0) {
             runtime.RunFor(options_.Seconds, FrameSeconds);
         }

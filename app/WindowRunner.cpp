@@ -14,7 +14,6 @@
 #include "platform/ads/SimulatedAdNetwork.h"
 #include "scenes/SimulatedAdScreen.h"
 
-#include <fstream>
 #include <iostream>
 #include <ostream>
 
@@ -87,11 +86,6 @@ void BindKeys(frontend::InputBindings& keys, engine::Runtime& rt)
     keys.BindGamepadAction("guide", clickFirstShown(resultButtons));
 }
 
-PlayMode ModeOf(const std::string& name)
-{
-    return name == "snow" ? PlayMode::Snow : name == "city" ? PlayMode::City : PlayMode::Green;
-}
-
 } // namespace
 
 WindowRunner::WindowRunner(const AppOptions& options, std::ostream& out) : options_(options), out_(out) {}
@@ -141,19 +135,13 @@ int WindowRunner::Run()
             window.RenderOnce(runtime);
             return window.SaveScreenshot(file);
         });
-        PlayMode mode = ModeOf(options_.PlayMode);
+        PlayMode mode = PlayModeNamed(options_.PlayMode).value_or(PlayMode::Green);
         int level = options_.Level;
         if (!driver.StartLevel(mode, level, options_.Bus)) {
             std::cerr << "bus-sim: " << driver.LastError() << "\n";
             status = 1;
         } else if (!options_.ScriptFile.empty()) {
-            std::ifstream script(options_.ScriptFile);
-            if (!script) {
-                std::cerr << "bus-sim: cannot read the script " << options_.ScriptFile << "\n";
-                status = 2;
-            } else {
-                status = driver.RunScript(script, options_.ScriptFile, std::cerr);
-            }
+            status = driver.RunScriptFile(options_.ScriptFile, std::cerr);
         } else if (!options_.ScreenshotFile.empty()) {
             driver.AdvanceGame(options_.Seconds > 0.0 && options_.IsSecondsGiven ? options_.Seconds : 1.0);
             window.RenderOnce(runtime);

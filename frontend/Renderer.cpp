@@ -809,7 +809,8 @@ void Renderer::RenderShadows(ShadowMap& map, const Vec3& toSun, const Vec3& eye,
 
 void Renderer::DrawParticles(const Mat4& view, const Mat4& viewProjection)
 {
-    std::vector<float> data;
+    std::vector<float>& data = particleData_;
+    data.clear();
     for (const engine::ParticleEmitter* e : emitters_)
         for (const engine::Particle& p : e->Particles())
             data.insert(data.end(), {p.Position.x, p.Position.y, p.Position.z, p.Size, p.Color.r, p.Color.g, p.Color.b, p.Color.a});

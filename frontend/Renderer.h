@@ -174,6 +174,7 @@ private:
     std::unordered_map<const engine::Terrain*, TerrainEntry> terrains_;
     std::vector<engine::Vec4> frustum_;
     std::vector<const engine::ParticleEmitter*> emitters_;
+    std::vector<float> particleData_;   // this frame's particles as uploaded, kept to reuse its room
     uint32_t lightMask_ = 0;
     bool hasLightMask_ = false;
     bool hasSunLight_ = false;

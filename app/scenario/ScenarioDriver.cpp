@@ -13,11 +13,24 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <istream>
 #include <ostream>
 #include <sstream>
 
 namespace app {
+
+std::optional<PlayMode> PlayModeNamed(const std::string& name)
+{
+    if (name == "green")
+        return PlayMode::Green;
+    if (name == "snow")
+        return PlayMode::Snow;
+    if (name == "city")
+        return PlayMode::City;
+    return std::nullopt;
+}
+
 
 ScenarioDriver::ScenarioDriver(engine::Runtime& runtime, double frameSeconds) : runtime_(runtime), frame_(frameSeconds) {}
 
@@ -326,15 +339,13 @@ bool ScenarioDriver::RunLine(const std::string& line, std::string& error)
     if (verb == "start") {
         if (w.size() != 4)
             return fail("usage: start green|snow|city LEVEL BUS");
-        PlayMode mode;
-        if (w[1] == "green") mode = PlayMode::Green;
-        else if (w[1] == "snow") mode = PlayMode::Snow;
-        else if (w[1] == "city") mode = PlayMode::City;
-        else return fail("unknown mode '" + w[1] + "' (green, snow or city)");
+        const std::optional<PlayMode> mode = PlayModeNamed(w[1]);
+        if (!mode)
+            return fail("unknown mode '" + w[1] + "' (green, snow or city)");
         double level, bus;
         if (!Number(w[2], level) || !Number(w[3], bus))
             return fail("level and bus must be numbers");
-        if (!StartLevel(mode, static_cast<int>(level), static_cast<int>(bus)))
+        if (!StartLevel(*mode, static_cast<int>(level), static_cast<int>(bus)))
             return fail(error_);
         return true;
     }
@@ -493,6 +504,16 @@ bool ScenarioDriver::RunLine(const std::string& line, std::string& error)
         return true;
     }
     return fail("unknown step '" + verb + "'");
+}
+
+int ScenarioDriver::RunScriptFile(const std::string& path, std::ostream& err)
+{
+    std::ifstream script(path);
+    if (!script) {
+        err << "bus-sim: cannot read the script " << path << "\n";
+        return 2;
+    }
+    return RunScript(script, path, err);
 }
 
 int ScenarioDriver::RunScript(std::istream& script, const std::string& name, std::ostream& err)

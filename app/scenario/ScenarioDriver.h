@@ -12,6 +12,9 @@ namespace app {
 
 enum class PlayMode { Green, Snow, City };
 
+// "green", "snow" or "city"; nothing for any other name.
+std::optional<PlayMode> PlayModeNamed(const std::string& name);
+
 // Drives the game headless the way a player would: starts a level as the
 // menu would set it up, presses buttons by their object path, holds the
 // driving controls, lets time pass and checks what the player would see.
@@ -59,6 +62,8 @@ public:
     bool RunLine(const std::string& line, std::string& error);
     // A whole script: 0 when every step held, 1 with the failing line on `err`.
     int RunScript(std::istream& script, const std::string& name, std::ostream& err);
+    // The same for a script file; 2 when it cannot be read.
+    int RunScriptFile(const std::string& path, std::ostream& err);
 
     const std::string& LastError() const { return error_; }
     engine::Runtime& Runtime() { return runtime_; }

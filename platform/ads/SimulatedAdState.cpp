@@ -38,6 +38,20 @@ bool SimulatedAdState::TryBeginShow(const std::string& kind)
     return true;
 }
 
+bool SimulatedAdState::BeginShowOfLoaded(std::atomic<bool>& isLoaded, const std::string& kind)
+{
+    if (!isLoaded.exchange(false)) {
+        CountIgnoredShow(kind);
+        return false;
+    }
+    if (!TryBeginShow(kind)) {
+        isLoaded = true;
+        CountIgnoredShow(kind);
+        return false;
+    }
+    return true;
+}
+
 void SimulatedAdState::EndShow()
 {
     std::lock_guard lock(mutex_);

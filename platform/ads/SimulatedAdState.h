@@ -32,6 +32,11 @@ public:
     void RecordRequest(const std::string& kind, const std::string& adUnitId, const AdRequest& request);
     // Starts a full-screen ad unless one is playing; false means the show is refused.
     bool TryBeginShow(const std::string& kind);
+    // A full-screen ad's Show: takes its fill (one show per load, taken at
+    // once so a second Show in the same frame does nothing) and starts it.
+    // False, counted as ignored, when it has no fill or another ad plays
+    // (it then keeps its fill).
+    bool BeginShowOfLoaded(std::atomic<bool>& isLoaded, const std::string& kind);
     void EndShow();
     void CountIgnoredShow(const std::string& kind);
 

@@ -31,16 +31,8 @@ void SimulatedInterstitialAd::LoadAd(const AdRequest& request)
 
 void SimulatedInterstitialAd::Show()
 {
-    // One show per load, taken at once so a second Show in the same frame does nothing.
-    if (!isLoaded_.exchange(false)) {
-        state_->CountIgnoredShow(Kind);
+    if (!state_->BeginShowOfLoaded(isLoaded_, Kind))
         return;
-    }
-    if (!state_->TryBeginShow(Kind)) {
-        isLoaded_ = true; // another ad covers the screen; this one keeps its fill
-        state_->CountIgnoredShow(Kind);
-        return;
-    }
     SimulatedAdState* state = state_.get();
     state_->Worker().Post(state_->GetSettings().AdLengthSeconds, [state] { state->EndShow(); });
 }

@@ -36,15 +36,8 @@ void SimulatedRewardedVideoAd::LoadAd(const AdRequest& request, const std::strin
 
 void SimulatedRewardedVideoAd::Show()
 {
-    if (!isLoaded_.exchange(false)) {
-        state_->CountIgnoredShow(Kind);
+    if (!state_->BeginShowOfLoaded(isLoaded_, Kind))
         return;
-    }
-    if (!state_->TryBeginShow(Kind)) {
-        isLoaded_ = true; // another ad covers the screen; this one keeps its fill
-        state_->CountIgnoredShow(Kind);
-        return;
-    }
     state_->Worker().Post(0.0, [weak = weak_from_this()] {
         if (const auto self = weak.lock()) {
             self->opening_.Invoke();

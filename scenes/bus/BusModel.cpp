@@ -310,6 +310,13 @@ void AddRoofDetails(MeshBuilder& b, const BusLook& l)
     }
 }
 
+std::shared_ptr<engine::Material> Glowing(const std::string& name, Vec4 colour, Vec3 emissive)
+{
+    auto m = engine::Material::Make(name, colour);
+    m->Emissive = emissive;
+    return m;
+}
+
 } // namespace
 
 BusLook BusModel::LookOf(int index)
@@ -579,38 +586,29 @@ std::shared_ptr<engine::Material> BusModel::PaintMaterial(const BusLook& look)
 std::shared_ptr<engine::Material> BusModel::GlassMaterial()
 {
     // Tinted: dark from outside in daylight, the road plain to see from the cab.
-    auto m = engine::Material::Make("BusGlass", Vec4(1.0f, 1.0f, 1.0f, 0.3f));
+    auto m = Glowing("BusGlass", Vec4(1.0f, 1.0f, 1.0f, 0.3f), Vec3(0.02f, 0.03f, 0.04f));
     m->IsTransparent = true;
-    m->Emissive = Vec3(0.02f, 0.03f, 0.04f);
     return m;
 }
 
 std::shared_ptr<engine::Material> BusModel::LampMaterial()
 {
-    auto m = engine::Material::Make("BusLamp", Vec4(0.9f, 0.92f, 0.95f, 1.0f));
-    m->Emissive = Vec3(0.1f, 0.1f, 0.1f);
-    return m;
+    return Glowing("BusLamp", Vec4(0.9f, 0.92f, 0.95f, 1.0f), Vec3(0.1f, 0.1f, 0.1f));
 }
 
 std::shared_ptr<engine::Material> BusModel::TailLampMaterial()
 {
-    auto m = engine::Material::Make("BusTailLamp", Vec4(0.85f, 0.05f, 0.05f, 1.0f));
-    m->Emissive = Vec3(0.35f, 0.0f, 0.0f);
-    return m;
+    return Glowing("BusTailLamp", Vec4(0.85f, 0.05f, 0.05f, 1.0f), Vec3(0.35f, 0.0f, 0.0f));
 }
 
 std::shared_ptr<engine::Material> BusModel::SignMaterial()
 {
-    auto m = engine::Material::Make("BusRouteSign", Vec4(0.1f, 0.08f, 0.02f, 1.0f));
-    m->Emissive = Vec3(0.9f, 0.55f, 0.05f);
-    return m;
+    return Glowing("BusRouteSign", Vec4(0.1f, 0.08f, 0.02f, 1.0f), Vec3(0.9f, 0.55f, 0.05f));
 }
 
 std::shared_ptr<engine::Material> BusModel::LitLensMaterial()
 {
-    auto m = engine::Material::Make("BusHeadlampLit", Vec4(1.0f, 0.98f, 0.9f, 1.0f));
-    m->Emissive = Vec3(1.0f, 0.97f, 0.85f);
-    return m;
+    return Glowing("BusHeadlampLit", Vec4(1.0f, 0.98f, 0.9f, 1.0f), Vec3(1.0f, 0.97f, 0.85f));
 }
 
 } // namespace scenes

@@ -183,6 +183,21 @@ protected:
         return rect ? rect->ScreenRect() : engine::Rect{};
     }
 
+    // A panel's card shows in its own colour down its left margin, clear of
+    // its title and buttons; returns the colour for further checks.
+    Vec4 ExpectCardInItsColour(const Picture& p, const std::string& cardPath, const char* what)
+    {
+        const engine::Rect card = RectOf(cardPath);
+        const engine::Image* cardImage = ImageAt(cardPath);
+        EXPECT_NE(cardImage, nullptr) << what;
+        const Vec4 colour = cardImage ? cardImage->Color : Vec4(-1.0f);
+        for (float y : {0.3f, 0.5f, 0.7f}) {
+            const Rgb c = p.Mean({card.X + 20.0f, card.Y + card.Height * y}, 3);
+            EXPECT_TRUE(Near(c, colour, 16.0f)) << what << " " << c << " at " << y;
+        }
+        return colour;
+    }
+
     engine::Runtime rt;
     std::unique_ptr<frontend::GameWindow> window;
     std::unique_ptr<app::GameServices> services;
@@ -324,15 +339,7 @@ TEST_F(PlaySceneScreenshotTest, CityLevelShowsArrowStopIndicatorPauseAndComplete
     Run("expect visible PlayCanvas/PausePanel");
     {
         const Picture p = Shot("city_pause");
-        const engine::Rect card = RectOf("PlayCanvas/PausePanel/Card");
-        const engine::Image* cardImage = ImageAt("PlayCanvas/PausePanel/Card");
-        ASSERT_NE(cardImage, nullptr);
-        const Vec4 colour = cardImage->Color;
-        // Its left margin, clear of the title and the buttons.
-        for (float y : {0.3f, 0.5f, 0.7f}) {
-            const Rgb c = p.Mean({card.X + 20.0f, card.Y + card.Height * y}, 3);
-            EXPECT_TRUE(Near(c, colour, 16.0f)) << "pause card " << c << " at " << y;
-        }
+        ExpectCardInItsColour(p, "PlayCanvas/PausePanel/Card", "pause card");
         EXPECT_LT(p.Mean({40.0f, Height * 0.45f}, 3).Max(), 140.0f) << "the game behind is dimmed";
     }
     Run("click PlayCanvas/PausePanel/Card/ResumeButton");
@@ -345,14 +352,8 @@ TEST_F(PlaySceneScreenshotTest, CityLevelShowsArrowStopIndicatorPauseAndComplete
     Run("wait-until visible PlayCanvas/LevelCompletePanel timeout 10");
     {
         const Picture p = Shot("city_level_complete");
+        const Vec4 colour = ExpectCardInItsColour(p, "PlayCanvas/LevelCompletePanel/Card", "level-complete card");
         const engine::Rect card = RectOf("PlayCanvas/LevelCompletePanel/Card");
-        const engine::Image* cardImage = ImageAt("PlayCanvas/LevelCompletePanel/Card");
-        ASSERT_NE(cardImage, nullptr);
-        const Vec4 colour = cardImage->Color;
-        for (float y : {0.3f, 0.5f, 0.7f}) {
-            const Rgb c = p.Mean({card.X + 20.0f, card.Y + card.Height * y}, 3);
-            EXPECT_TRUE(Near(c, colour, 16.0f)) << "level-complete card " << c << " at " << y;
-        }
         // Outside the card the game shows through, dimmed.
         const Rgb outside = p.Mean({card.X - 40.0f, card.Y + card.Height * 0.5f}, 3);
         EXPECT_FALSE(Near(outside, colour, 16.0f)) << outside;
