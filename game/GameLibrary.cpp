@@ -1,3 +1,0 @@
-// The game library needs at least one source of its own.
-namespace game {
-}

@@ -1,3 +1,0 @@
-target_sources(game PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/SoundManager.cpp
-)
