@@ -216,6 +216,8 @@ void PhysicsWorld::RemoveBody(PhysicsBody& body)
 {
     world_->removeRigidBody(body.Native());
     bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), &body), bodies_.end());
+    // Its colliders may now belong to a body further up, or to none.
+    contacts_.Rebuild();
 }
 
 void PhysicsWorld::AddSolo(Collider& collider)
@@ -240,9 +242,7 @@ void PhysicsWorld::RemoveSolo(Collider& collider)
 
 void PhysicsWorld::ForgetCollider(Collider& collider)
 {
-    overlaps_.erase(std::remove_if(overlaps_.begin(), overlaps_.end(),
-                                   [&](const Overlap& o) { return o.Trigger == &collider || o.Other == &collider; }),
-                    overlaps_.end());
+    contacts_.Forget(collider);
 }
 
 // ---- stepping ----------------------------------------------------------------
@@ -312,7 +312,7 @@ bool PhysicsWorld::CastRay(Vec3 from, Vec3 dir, float maxDistance, RaycastHit& h
 
 // ---- triggers ------------------------------------------------------------------
 
-void PhysicsWorld::CollectOverlaps(Collider& trigger, std::vector<Overlap>& out)
+void PhysicsWorld::CollectOverlaps(Collider& trigger, std::vector<TriggerContacts::Pair>& out)
 {
     btGhostObject* ghost = btGhostObject::upcast(trigger.object_.get());
     if (!ghost)
@@ -335,8 +335,11 @@ void PhysicsWorld::CollectOverlaps(Collider& trigger, std::vector<Overlap>& out)
         world_->contactPairTest(ghost, other, callback);
         dispatcher.IsExactTest = false;
         for (Collider* hit : callback.Hits) {
-            Overlap o{&trigger, hit};
-            if (!hit->IsTrigger && std::find(out.begin(), out.end(), o) == out.end())
+            TriggerContacts::Pair o{&trigger, hit};
+            // A collider hidden or on its way out is no longer there for
+            // anyone; its body may still be, through its other colliders.
+            bool present = !IsGone(*hit) && hit->Owner().IsActiveInHierarchy();
+            if (!hit->IsTrigger && present && std::find(out.begin(), out.end(), o) == out.end())
                 out.push_back(o);
         }
     }
@@ -344,9 +347,9 @@ void PhysicsWorld::CollectOverlaps(Collider& trigger, std::vector<Overlap>& out)
 
 void PhysicsWorld::DispatchTriggers()
 {
-    if (triggers_.empty() && overlaps_.empty())
+    if (triggers_.empty() && contacts_.IsEmpty())
         return;
-    std::vector<Overlap> now;
+    std::vector<TriggerContacts::Pair> now;
     if (!triggers_.empty()) {
         // Overlaps are taken at the poses the step just produced.
         SyncSolos(triggers_);
@@ -355,66 +358,44 @@ void PhysicsWorld::DispatchTriggers()
         for (Collider* trigger : triggers_)
             CollectOverlaps(*trigger, now);
     }
-    std::vector<Overlap> before = std::move(overlaps_);
-    overlaps_ = now;
-
-    std::vector<std::pair<TriggerEvent, Overlap>> events;
-    events.reserve(now.size() + before.size());
-    for (const Overlap& o : now) {
-        bool stays = std::find(before.begin(), before.end(), o) != before.end();
-        events.emplace_back(stays ? TriggerEvent::Stay : TriggerEvent::Enter, o);
-    }
-    for (const Overlap& o : before)
-        if (std::find(now.begin(), now.end(), o) == now.end())
-            events.emplace_back(TriggerEvent::Leave, o);
     // Colliders are freed only at the end of a frame, so the pointers stay
     // good through the callbacks; each call re-checks that both sides still
     // take part.
-    for (auto& [event, overlap] : events)
-        Deliver(event, overlap);
+    for (auto& [event, contact] : contacts_.Update(std::move(now)))
+        Deliver(event, contact);
 }
 
-void PhysicsWorld::Deliver(TriggerEvent event, const Overlap& overlap)
+void PhysicsWorld::Deliver(TriggerContacts::Event event, const TriggerContacts::Contact& contact)
 {
-    Collider& trigger = *overlap.Trigger;
-    Collider& other = *overlap.Other;
+    Collider& trigger = *contact.Trigger;
+    Collider& other = *contact.Other;
     auto stillValid = [&] {
-        if (IsGone(trigger) || IsGone(other))
+        if (IsGone(trigger) || IsGone(other) || contact.ListenerLife.expired())
             return false;
-        if (event == TriggerEvent::Leave)
+        if (event == TriggerContacts::Event::Leave)
             return true;
         return trigger.Owner().IsActiveInHierarchy() && other.Owner().IsActiveInHierarchy();
     };
     if (!stillValid())
         return;
-
-    auto send = [&](SceneObject& target, Collider& argument) {
-        std::vector<Behaviour*> behaviours = target.GetComponents<Behaviour>();
-        std::vector<std::weak_ptr<LifeToken>> lives;
-        for (Behaviour* b : behaviours)
-            lives.push_back(b->Life());
-        for (size_t i = 0; i < behaviours.size(); ++i) {
-            auto life = lives[i].lock();
-            if (!life || !life->Alive || !stillValid())
-                continue;
-            Behaviour* b = behaviours[i];
-            if (!b->IsActiveAndEnabled())
-                continue;
-            switch (event) {
-            case TriggerEvent::Enter: b->OnTriggerEnter(argument); break;
-            case TriggerEvent::Stay: b->OnTriggerStay(argument); break;
-            case TriggerEvent::Leave: b->OnTriggerLeave(argument); break;
-            }
+    Collider& argument = contact.IsTriggerSide() ? other : trigger;
+    std::vector<Behaviour*> behaviours = contact.Listener->GetComponents<Behaviour>();
+    std::vector<std::weak_ptr<LifeToken>> lives;
+    for (Behaviour* b : behaviours)
+        lives.push_back(b->Life());
+    for (size_t i = 0; i < behaviours.size(); ++i) {
+        auto life = lives[i].lock();
+        if (!life || !life->Alive || !stillValid())
+            continue;
+        Behaviour* b = behaviours[i];
+        if (!b->IsActiveAndEnabled())
+            continue;
+        switch (event) {
+        case TriggerContacts::Event::Enter: b->OnTriggerEnter(argument); break;
+        case TriggerContacts::Event::Stay: b->OnTriggerStay(argument); break;
+        case TriggerContacts::Event::Leave: b->OnTriggerLeave(argument); break;
         }
-    };
-    SceneObject& otherObject = other.Owner();
-    PhysicsBody* body = other.AttachedBody();
-    SceneObject* bodyObject = body ? &body->Owner() : nullptr;
-
-    send(trigger.Owner(), other);
-    send(otherObject, trigger);
-    if (bodyObject && bodyObject != &otherObject && bodyObject != &trigger.Owner())
-        send(*bodyObject, trigger);
+    }
 }
 
 } // namespace engine

@@ -2,6 +2,7 @@
 #include "engine/MathTypes.h"
 #include "engine/physics/PhysicsLayer.h"
 #include "engine/physics/RaycastHit.h"
+#include "engine/physics/TriggerContacts.h"
 
 #include <array>
 #include <cstdint>
@@ -32,16 +33,18 @@ class Runtime;
 //
 // DispatchTriggers() compares each trigger's exact overlaps with the last
 // step's and sends enter (first step), stay (every later step) and leave
-// (the step it stops), once per (trigger collider, other collider) pair, to
-// the enabled behaviours of both sides: the trigger's object gets the other
-// collider; the other collider's object, and the object of the body it
-// belongs to, get the trigger collider. Rules at the edges:
+// (the step it stops) to the enabled behaviours of both sides, once per step
+// per trigger and body, however many colliders the body is made of (see
+// TriggerContacts): the trigger's object gets a collider of the body; the
+// body's object, and an object of the body with colliders of its own, get
+// the trigger collider. Rules at the edges:
 //   - a trigger reports solid colliders of every layer, never other triggers,
 //     and never static scenery when it is static itself;
-//   - hiding either side ends its pairs with a leave at the next dispatch,
+//   - hiding either side ends its contacts with a leave at the next dispatch,
 //     delivered to whichever side is still active;
-//   - a pair whose collider or object is being destroyed gets no further
-//     callbacks and is dropped silently when the collider goes;
+//   - a contact whose collider or object is being destroyed gets no further
+//     callbacks and is dropped silently when the collider goes; a body that
+//     loses one of several overlapping colliders stays in;
 //   - a side hidden or destroyed by an earlier callback of the same dispatch
 //     gets nothing more from that dispatch.
 class PhysicsWorld {
@@ -79,13 +82,6 @@ private:
 
     friend class PhysicsBody;
 
-    struct Overlap {
-        Collider* Trigger = nullptr;
-        Collider* Other = nullptr;
-        bool operator==(const Overlap& o) const { return Trigger == o.Trigger && Other == o.Other; }
-    };
-    enum class TriggerEvent { Enter, Stay, Leave };
-
     void AddBody(PhysicsBody& body);
     void RemoveBody(PhysicsBody& body);
     void AddSolo(Collider& collider);   // a static collider or a trigger
@@ -95,8 +91,8 @@ private:
     void RefreshFilter(btCollisionObject& object);
     void ApplyFieldChanges();
     void SyncSolos(const std::vector<Collider*>& list);
-    void CollectOverlaps(Collider& trigger, std::vector<Overlap>& out);
-    void Deliver(TriggerEvent event, const Overlap& overlap);
+    void CollectOverlaps(Collider& trigger, std::vector<TriggerContacts::Pair>& out);
+    void Deliver(TriggerContacts::Event event, const TriggerContacts::Contact& contact);
 
     Runtime& runtime_;
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
@@ -110,7 +106,7 @@ private:
     std::vector<PhysicsBody*> bodies_;
     std::vector<Collider*> statics_;
     std::vector<Collider*> triggers_;
-    std::vector<Overlap> overlaps_;   // as of the last dispatch
+    TriggerContacts contacts_;   // as of the last dispatch
     int64_t steps_ = 0;
 };
 

@@ -119,25 +119,79 @@ TEST(Trigger, ExactShapesNotBoundingBoxesDecideTheOverlap)
     EXPECT_EQ(s.BusLog.Enters, 1);
 }
 
-TEST(Trigger, OnePairPerColliderAndTheBodyObjectHearsOfChildColliders)
+TEST(Trigger, ABodyOfManyCollidersIsHeardOnceAStepOnEverySide)
 {
+    // The bus's own box, a child box beside it, and two "passengers" whose
+    // capsules join the bus's body when they are seated: five colliders in
+    // the volume at once, of two shapes, on one body.
     TriggerScene s;
-    // A second collider on a child of the bus, next to the first.
     SceneObject& rear = s.Bus.CreateChild("Rear");
     rear.GetTransform().LocalPosition = Vec3(-0.5f, 0, 0);
     rear.AddComponent<BoxCollider>(Vec3(0.5f));
+    rear.AddComponent<BoxCollider>(Vec3(0.3f), Vec3(0, 0.2f, 0));
     auto& rearLog = rear.AddComponent<TriggerLog>();
-    s.StepTo(0.0f);
-    s.StepTo(0.1f);
-    // Two pairs: one per bus collider, each reported once per step however
-    // many contact points it has.
-    EXPECT_EQ(s.VolumeLog.Enters, 2);
-    EXPECT_EQ(s.VolumeLog.Stays, 2);
-    EXPECT_EQ(s.BusLog.Enters, 2);
-    EXPECT_EQ(rearLog.Enters, 1);
-    EXPECT_EQ(rearLog.Stays, 1);
+    std::vector<SceneObject*> seated;
+    for (float z : {-0.3f, 0.3f}) {
+        SceneObject& p = s.Bus.CreateChild("Seated");
+        p.GetTransform().LocalPosition = Vec3(0, 0, z);
+        p.AddComponent<CapsuleCollider>();
+        seated.push_back(&p);
+    }
+    for (int i = 0; i < 5; ++i)
+        s.StepTo(0.0f);
+    for (TriggerLog* log : {&s.VolumeLog, &s.BusLog, &rearLog}) {
+        EXPECT_EQ(log->Enters, 1);
+        EXPECT_EQ(log->Stays, 4);
+    }
+    for (Collider* c : s.BusLog.Arguments)
+        EXPECT_EQ(c, &s.Trigger);
     for (Collider* c : rearLog.Arguments)
         EXPECT_EQ(c, &s.Trigger);
+    // The volume is given one collider of the bus, the same one every step.
+    ASSERT_FALSE(s.VolumeLog.Arguments.empty());
+    for (Collider* c : s.VolumeLog.Arguments) {
+        EXPECT_EQ(c, s.VolumeLog.Arguments.front());
+        EXPECT_EQ(c->AttachedBody(), s.Bus.GetComponent<PhysicsBody>());
+    }
+
+    // Losing some of its colliders does not take the bus out of the volume.
+    s.rt.Destroy(*seated[0]);
+    rear.SetActive(false);
+    s.StepTo(0.0f);
+    s.StepTo(0.0f);
+    EXPECT_EQ(s.VolumeLog.Enters, 1);
+    EXPECT_EQ(s.VolumeLog.Leaves, 0);
+    EXPECT_EQ(s.VolumeLog.Stays, 6);
+    EXPECT_EQ(s.BusLog.Leaves, 0);
+    EXPECT_EQ(s.BusLog.Stays, 6);
+
+    // Leaving is heard once, when the last collider is out.
+    s.StepTo(3.0f);
+    s.StepTo(3.0f);
+    EXPECT_EQ(s.VolumeLog.Leaves, 1);
+    EXPECT_EQ(s.BusLog.Leaves, 1);
+}
+
+TEST(Trigger, AColliderJoiningABodyInsideTheVolumeIsNoNewEnter)
+{
+    // A passenger walks into the bus while it stands in the volume and is
+    // parented to it: the bus was already in, so nobody hears a new enter.
+    TriggerScene s;
+    SceneObject& walker = s.rt.CreateObject("Walker");
+    walker.GetTransform().LocalPosition = Vec3(0.2f, 0, 0.3f);
+    walker.AddComponent<PhysicsBody>().SetKinematic(true);
+    walker.AddComponent<CapsuleCollider>();
+    s.StepTo(0.0f);
+    s.StepTo(0.0f);
+    EXPECT_EQ(s.VolumeLog.Enters, 2) << "the bus and the walker, each a body";
+    s.rt.Destroy(*walker.GetComponent<PhysicsBody>());
+    walker.SetParent(&s.Bus, true);
+    for (int i = 0; i < 3; ++i)
+        s.StepTo(0.0f);
+    EXPECT_EQ(s.VolumeLog.Enters, 2);
+    EXPECT_EQ(s.VolumeLog.Leaves, 1) << "the walker's own body is gone";
+    EXPECT_EQ(s.BusLog.Enters, 1);
+    EXPECT_EQ(s.BusLog.Stays, 4);
 }
 
 TEST(Trigger, PassengerLayerStillTriggersThoughItPassesThroughVehicles)

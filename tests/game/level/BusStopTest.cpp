@@ -163,6 +163,53 @@ TEST_F(BoardingTest, ThreePassengersBoardAndTheBusIsHandedBackOnce)
     EXPECT_FALSE(Bus()->DriveCamera->IsActiveSelf());
 }
 
+// Seated passengers ride in the bus's body with colliders of their own;
+// the drop still fills one step at a time, as the pick-up does with nobody
+// aboard.
+namespace {
+
+struct DropCase {
+    int Level;
+    int Seated;
+};
+
+void PrintTo(const DropCase& c, std::ostream* os) { *os << "green " << c.Level << ", " << c.Seated << " seated"; }
+
+class DropStopTest : public PlayFixture, public ::testing::WithParamInterface<DropCase> {};
+
+} // namespace
+
+TEST_P(DropStopTest, DropTakesAsManyStepsWithPassengersAboardAsThePickUpWithNone)
+{
+    const DropCase c = GetParam();
+    Start(app::PlayMode::Green, c.Level, 1);
+    const std::string level = "Levels/GreenLevel" + std::to_string(c.Level);
+    AdvanceGame(2.1);
+    ASSERT_EQ(Bus()->PassengersCount, c.Seated);
+    ASSERT_EQ(TakeStop(level), StaysUntilStop()) << "the pick-up, nobody aboard";
+    Click(kDoorButton);
+    ASSERT_TRUE(driver_->WaitFor([this, c] { return Bus()->PassengersSitCount == c.Seated; }, 120.0));
+    ASSERT_TRUE(driver_->WaitFor([this] { return !BusBody().IsKinematic(); }, 10.0)) << "never handed back";
+
+    engine::SceneObject* drop = Find(level + "/DropPoint");
+    ASSERT_NE(drop, nullptr);
+    ASSERT_TRUE(drop->IsActiveInHierarchy());
+    Teleport(*drop);
+    int stays = 0;
+    for (int step = 0; step < 400 && !Ui()->LevelCompletePanel->IsActiveInHierarchy(); ++step) {
+        driver_->Frame();
+        if (Fill().GetFillAmount() > 0.0f)
+            ++stays;
+    }
+    ASSERT_TRUE(Ui()->LevelCompletePanel->IsActiveInHierarchy()) << "the drop was never completed";
+    EXPECT_EQ(stays, StaysUntilStop());
+}
+
+INSTANTIATE_TEST_SUITE_P(Seated, DropStopTest, ::testing::Values(DropCase{1, 2}, DropCase{7, 5}),
+                         [](const ::testing::TestParamInfo<DropCase>& info) {
+                             return "Green" + std::to_string(info.param.Level);
+                         });
+
 // A walker on its own: a character without a bus path walks the points it
 // was given. The arrival test is the full 3D distance, strictly under 1.
 namespace {
