@@ -11,8 +11,10 @@ constexpr double LongestDelaySeconds = 365.0 * 24.0 * 3600.0;
 
 } // namespace
 
-AdWorkerThread::AdWorkerThread()
-    : thread_([this] { Run(); })
+AdWorkerThread::AdWorkerThread(AdTimeSource source)
+    : source_(source)
+    , start_(Clock::now())
+    , thread_([this] { Run(); })
 {
 }
 
@@ -25,20 +27,46 @@ void AdWorkerThread::Post(double delaySeconds, std::function<void()> task)
 {
     // Negative delays and NaN mean "now".
     const double delay = delaySeconds > 0.0 ? std::min(delaySeconds, LongestDelaySeconds) : 0.0;
-    const auto due = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(delay));
+    const auto wait = std::chrono::duration_cast<Time>(std::chrono::duration<double>(delay));
     {
         std::lock_guard lock(mutex_);
         if (isStopping_) {
             return;
         }
-        tasks_.emplace(TaskKey{due, nextSequence_++}, std::move(task));
+        tasks_.emplace(TaskKey{Now() + wait, nextSequence_++}, std::move(task));
+    }
+    wake_.notify_one();
+}
+
+AdWorkerThread::Time AdWorkerThread::Now() const
+{
+    if (source_ == AdTimeSource::Manual) {
+        return manualNow_;
+    }
+    return std::chrono::duration_cast<Time>(Clock::now() - start_);
+}
+
+double AdWorkerThread::NowSeconds() const
+{
+    std::lock_guard lock(mutex_);
+    return std::chrono::duration<double>(Now()).count();
+}
+
+void AdWorkerThread::AdvanceTo(std::chrono::nanoseconds time)
+{
+    {
+        std::lock_guard lock(mutex_);
+        if (source_ != AdTimeSource::Manual || time <= manualNow_) {
+            return;
+        }
+        manualNow_ = time;
     }
     wake_.notify_one();
 }
 
 bool AdWorkerThread::IsIdle() const
 {
-    return isStopping_ || (!isRunningTask_ && (tasks_.empty() || tasks_.begin()->first.first > Clock::now()));
+    return isStopping_ || (!isRunningTask_ && (tasks_.empty() || tasks_.begin()->first.first > Now()));
 }
 
 void AdWorkerThread::WaitIdle()
@@ -74,8 +102,13 @@ void AdWorkerThread::Run()
             continue;
         }
         const auto first = tasks_.begin();
-        if (first->first.first > Clock::now()) {
-            wake_.wait_until(lock, first->first.first);
+        if (first->first.first > Now()) {
+            // The manual clock moves only by AdvanceTo, which wakes the thread.
+            if (source_ == AdTimeSource::Manual) {
+                wake_.wait(lock);
+            } else {
+                wake_.wait_until(lock, start_ + first->first.first);
+            }
             continue;
         }
         std::function<void()> task = std::move(first->second);

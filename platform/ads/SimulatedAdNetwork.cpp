@@ -68,6 +68,16 @@ void SimulatedAdNetwork::SetScreenSizeDp(int width, int height)
     state_->ScreenHeightDp = height;
 }
 
+void SimulatedAdNetwork::SetFillRate(double fillRate)
+{
+    state_->SetFillRate(fillRate);
+}
+
+void SimulatedAdNetwork::AdvanceClockTo(std::chrono::nanoseconds time)
+{
+    state_->Worker().AdvanceTo(time);
+}
+
 bool SimulatedAdNetwork::IsInitialized() const
 {
     return state_->IsInitialized;

@@ -1,6 +1,8 @@
 #pragma once
 #include "platform/ads/AdSdk.h"
+#include "platform/ads/AdTimeSource.h"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -16,7 +18,9 @@ class SimulatedRewardedVideoAd;
 // and fill by a seeded chance; a shown full-screen ad "plays" for a while and
 // closes. Everything timed, and every event, happens on the network's own
 // worker thread, like a real SDK's. With zero delays, WaitIdle makes a test
-// deterministic.
+// deterministic; so does the manual clock, with any delays: the owner moves
+// it on (AdvanceClockTo) and waits for the worker (WaitIdle), and each event
+// lands at the same point of the caller's time every run.
 //
 // The simulated player never taps an ad, so "leaving the application" is
 // never raised. Ads handed out may outlive the network; after it is gone
@@ -29,6 +33,7 @@ public:
         double AdLengthSeconds = 5.0;
         bool UserWatchesToEnd = true; // if not, the player closes a video halfway, without a reward
         uint32_t Seed = 1;
+        AdTimeSource TimeSource = AdTimeSource::Steady;
     };
 
     struct RecordedRequest {
@@ -66,6 +71,13 @@ public:
 
     // The screen the front end shows, in dp (400 x 800, portrait, until told).
     void SetScreenSizeDp(int width, int height);
+    // The chance that later loads get an ad (loads already under way keep
+    // theirs), 0 to 1.
+    void SetFillRate(double fillRate);
+    // On the manual clock: the network's time is now `time` since it was
+    // made (it never goes back); work that has come due runs on the worker.
+    // Ignored on the steady clock.
+    void AdvanceClockTo(std::chrono::nanoseconds time);
 
     // Observations for tests and the front end; safe from any thread.
     bool IsInitialized() const;

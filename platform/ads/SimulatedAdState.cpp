@@ -9,15 +9,23 @@ namespace platform {
 SimulatedAdState::SimulatedAdState(const SimulatedAdNetwork::Settings& settings)
     : settings_(settings)
     , random_(settings.Seed)
+    , fillRate_(settings.FillRate)
+    , worker_(settings.TimeSource)
 {
 }
 
 bool SimulatedAdState::DrawFill()
 {
     // The distribution insists on a chance inside [0, 1]; NaN counts as no fill.
-    const double chance = settings_.FillRate > 0.0 ? std::min(settings_.FillRate, 1.0) : 0.0;
     std::lock_guard lock(mutex_);
+    const double chance = fillRate_ > 0.0 ? std::min(fillRate_, 1.0) : 0.0;
     return std::bernoulli_distribution(chance)(random_);
+}
+
+void SimulatedAdState::SetFillRate(double fillRate)
+{
+    std::lock_guard lock(mutex_);
+    fillRate_ = fillRate;
 }
 
 void SimulatedAdState::RecordRequest(const std::string& kind, const std::string& adUnitId, const AdRequest& request)
@@ -28,12 +36,13 @@ void SimulatedAdState::RecordRequest(const std::string& kind, const std::string&
 
 bool SimulatedAdState::TryBeginShow(const std::string& kind)
 {
+    const double now = worker_.NowSeconds(); // the worker's lock is never held while this one is wanted
     std::lock_guard lock(mutex_);
     if (showing_) {
         return false;
     }
     showing_ = kind;
-    showStart_ = std::chrono::steady_clock::now();
+    showStart_ = now;
     ++showCounts_[kind];
     return true;
 }
@@ -105,10 +114,11 @@ std::optional<std::string> SimulatedAdState::ShowingAd() const
 
 double SimulatedAdState::ShowingAdSecondsLeft() const
 {
+    const double now = worker_.NowSeconds();
     std::lock_guard lock(mutex_);
     if (!showing_)
         return 0.0;
-    const double played = std::chrono::duration<double>(std::chrono::steady_clock::now() - showStart_).count();
+    const double played = now - showStart_;
     return std::max(0.0, settings_.AdLengthSeconds - played);
 }
 

@@ -3,7 +3,6 @@
 #include "platform/ads/SimulatedAdNetwork.h"
 
 #include <atomic>
-#include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -28,6 +27,7 @@ public:
 
     // Draws whether a load gets an ad, from the seeded generator.
     bool DrawFill();
+    void SetFillRate(double fillRate);
 
     void RecordRequest(const std::string& kind, const std::string& adUnitId, const AdRequest& request);
     // Starts a full-screen ad unless one is playing; false means the show is refused.
@@ -59,11 +59,12 @@ private:
     const SimulatedAdNetwork::Settings settings_;
     mutable std::mutex mutex_;
     std::mt19937 random_;
+    double fillRate_;
     std::vector<SimulatedAdNetwork::RecordedRequest> requests_;
     std::map<std::string, int> showCounts_;
     std::map<std::string, int> ignoredShowCounts_;
     std::optional<std::string> showing_;
-    std::chrono::steady_clock::time_point showStart_{};
+    double showStart_ = 0.0; // by the worker's clock
     std::vector<std::shared_ptr<SimulatedBannerView>> banners_;
     AdWorkerThread worker_; // last: its thread stops before the rest is torn down
 };

@@ -295,4 +295,104 @@ TEST(SimulatedAdNetworkTest, DestroyingTheNetworkWithPendingWorkJoinsPromptly)
     EXPECT_FALSE(interstitial->IsLoaded());
 }
 
+SimulatedAdNetwork::Settings OnManualClock()
+{
+    SimulatedAdNetwork::Settings settings;
+    settings.LoadDelaySeconds = 0.5;
+    settings.AdLengthSeconds = 3.0;
+    settings.TimeSource = platform::AdTimeSource::Manual;
+    return settings;
+}
+
+std::chrono::nanoseconds Ms(int milliseconds)
+{
+    return std::chrono::milliseconds(milliseconds);
+}
+
+TEST(SimulatedAdNetworkTest, ManualClockDeliversNothingBeforeItsTimeAndDueWorkOnceReached)
+{
+    SimulatedAdNetwork network(OnManualClock());
+    auto& video = network.GetRewardedVideo();
+    EventLog log(video);
+    auto interstitial = network.CreateInterstitial("inter-unit");
+    network.AdvanceClockTo(Ms(1000));
+    network.WaitIdle();
+    interstitial->LoadAd(AdRequest()); // due at 1.5 s of the network's clock
+    video.LoadAd(AdRequest(), "video-unit");
+
+    // However long the wall clock takes, nothing is due before its time.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    network.AdvanceClockTo(Ms(1499));
+    network.WaitIdle();
+    EXPECT_FALSE(interstitial->IsLoaded());
+    EXPECT_TRUE(log.Events().empty());
+
+    network.AdvanceClockTo(Ms(1500));
+    network.WaitIdle();
+    EXPECT_TRUE(interstitial->IsLoaded());
+    EXPECT_EQ(log.Events(), (std::vector<std::string>{"loaded"}));
+    EXPECT_TRUE(log.CameOnlyFromOtherThreads());
+
+    // A shown ad plays for its length by the same clock.
+    interstitial->Show();
+    EXPECT_DOUBLE_EQ(network.ShowingAdSecondsLeft(), 3.0);
+    network.AdvanceClockTo(Ms(4000));
+    network.WaitIdle();
+    EXPECT_EQ(network.ShowingAd(), std::optional<std::string>("interstitial"));
+    EXPECT_DOUBLE_EQ(network.ShowingAdSecondsLeft(), 0.5);
+    network.AdvanceClockTo(Ms(4500));
+    network.WaitIdle();
+    EXPECT_EQ(network.ShowingAd(), std::nullopt);
+
+    video.Show(); // opens at once, and closes 3 s on
+    network.WaitIdle();
+    EXPECT_EQ(log.Events(), (std::vector<std::string>{"loaded", "opening", "started"}));
+    network.AdvanceClockTo(Ms(7499));
+    network.WaitIdle();
+    EXPECT_EQ(log.Events().size(), 3u);
+    network.AdvanceClockTo(Ms(7500));
+    network.WaitIdle();
+    EXPECT_EQ(log.Events(), (std::vector<std::string>{"loaded", "opening", "started", "rewarded:coins:1", "closed"}));
+}
+
+TEST(SimulatedAdNetworkTest, ManualClockNeverRunsBackAndTheSteadyClockIgnoresIt)
+{
+    SimulatedAdNetwork manual(OnManualClock());
+    auto late = manual.CreateInterstitial("inter-unit");
+    manual.AdvanceClockTo(Ms(2000));
+    manual.AdvanceClockTo(Ms(100)); // ignored: the load below is due at 2.5 s, not 0.6 s
+    late->LoadAd(AdRequest());
+    manual.AdvanceClockTo(Ms(2499));
+    manual.WaitIdle();
+    EXPECT_FALSE(late->IsLoaded());
+
+    auto steadySettings = OnManualClock();
+    steadySettings.TimeSource = platform::AdTimeSource::Steady;
+    steadySettings.LoadDelaySeconds = 30.0;
+    SimulatedAdNetwork steady(steadySettings);
+    auto waiting = steady.CreateInterstitial("inter-unit");
+    waiting->LoadAd(AdRequest());
+    steady.AdvanceClockTo(Ms(60000));
+    steady.WaitIdle();
+    EXPECT_FALSE(waiting->IsLoaded());
+}
+
+TEST(SimulatedAdNetworkTest, FillCanBeTurnedOffAndOnForLaterLoads)
+{
+    SimulatedAdNetwork network(OnManualClock());
+    auto first = network.CreateInterstitial("inter-unit");
+    auto second = network.CreateInterstitial("inter-unit");
+    first->LoadAd(AdRequest());
+    network.SetFillRate(0.0); // the load under way draws its fill when it finishes
+    network.AdvanceClockTo(Ms(500));
+    network.WaitIdle();
+    EXPECT_FALSE(first->IsLoaded());
+
+    network.SetFillRate(1.0);
+    second->LoadAd(AdRequest());
+    network.AdvanceClockTo(Ms(1000));
+    network.WaitIdle();
+    EXPECT_TRUE(second->IsLoaded());
+}
+
 } // namespace
