@@ -1,6 +1,7 @@
 #include "engine/Runtime.h"
 
 #include "engine/Behaviour.h"
+#include "engine/Check.h"
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
@@ -122,7 +123,10 @@ SceneObject* Runtime::FindByPath(const std::string& path) const
 
 void Runtime::Destroy(SceneObject& object)
 {
-    if (object.pendingDestroy_)
+    ENGINE_CHECK(&object.runtime_ == this, "'" + object.Name +
+                                               "' belongs to another runtime: destroy it through "
+                                               "object.GetRuntime().Destroy(object)");
+    if (object.pendingDestroy_ || &object.runtime_ != this)
         return;
     std::vector<SceneObject*> stack{&object};
     while (!stack.empty()) {
@@ -137,7 +141,10 @@ void Runtime::Destroy(SceneObject& object)
 
 void Runtime::Destroy(Component& component)
 {
-    if (component.pendingDestroy_)
+    ENGINE_CHECK(&component.Owner().runtime_ == this, "a component of '" + component.Owner().Name +
+                                                          "' belongs to another runtime: destroy it through "
+                                                          "its owner's GetRuntime()");
+    if (component.pendingDestroy_ || &component.Owner().runtime_ != this)
         return;
     component.pendingDestroy_ = true;
     pendingComponents_.emplace_back(&component, component.Life());
@@ -349,9 +356,8 @@ void Runtime::DestroyNow(SceneObject& object)
 
 void Runtime::ProcessDestroys()
 {
-    destroying_ = true;
     // OnDestroy hooks may ask for more destroys; they are handled in the same pass.
-    for (int round = 0; round < 16 && (!pendingObjects_.empty() || !pendingComponents_.empty()); ++round) {
+    for (int round = 0; round < MaxDestroyRounds && (!pendingObjects_.empty() || !pendingComponents_.empty()); ++round) {
         auto comps = std::move(pendingComponents_);
         pendingComponents_.clear();
         for (auto& [c, token] : comps) {
@@ -373,8 +379,11 @@ void Runtime::ProcessDestroys()
                 DestroyNow(*o);
         }
     }
+    ENGINE_CHECK(pendingObjects_.empty() && pendingComponents_.empty(),
+                 "OnDestroy hooks kept asking for more destroys for " + std::to_string(MaxDestroyRounds) +
+                     " rounds; the rest waits for the next frame: do not destroy new objects from OnDestroy "
+                     "without end");
     behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
-    destroying_ = false;
 }
 
 void Runtime::ReplaceScene(const std::function<void(Runtime&)>& builder)

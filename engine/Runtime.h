@@ -41,12 +41,16 @@ struct ScreenInfo {
 //   6. OnLateUpdate;
 //   7. deferred destroys;
 //   8. a requested scene load;
-//   9. audio bookkeeping and the draw hook (the front end renders).
+//   9. the draw hook (the front end renders; sound plays on the audio
+//      backend's own time and needs no step of the frame).
 // Loops run over snapshots, so adding, enabling or destroying during any
 // callback is safe; what is created during a frame starts next frame.
 class Runtime {
 public:
     static constexpr int MaxStepsPerFrame = 8;
+    // Destroys asked for by OnDestroy hooks are done in the same frame, up to
+    // this many rounds.
+    static constexpr int MaxDestroyRounds = 16;
 
     Runtime();
     ~Runtime();
@@ -114,13 +118,16 @@ public:
     // as they would for a scene made in an editor.
     bool IsBuildingScene() const { return building_; }
 
-    // Engine internals used by SceneObject and Behaviour.
+private:
+    friend class SceneManager;
+    friend class SceneObject;
+    friend class Behaviour;
+
+    // Hooks of SceneObject and Behaviour.
     void OnComponentAttached(Component& c);
     void NotifyActiveChanged(SceneObject& object, bool nowActive);
     void BehaviourEnabledChanged(Behaviour& b);
 
-private:
-    friend class SceneManager;
     template <class T>
     static T* FindIn(SceneObject& o)
     {
@@ -146,8 +153,6 @@ private:
     std::unique_ptr<SceneObject> TakeRoot(SceneObject& object);
     void AddRoot(std::unique_ptr<SceneObject> object, bool survivor);
 
-    friend class SceneObject;
-
     DiagnosticLog log_;
     GameClock clock_;
     Scheduler scheduler_;
@@ -170,7 +175,6 @@ private:
     int64_t fixedAccumulator_ = 0;
     int stepsLastFrame_ = 0;
     bool building_ = false;
-    bool destroying_ = false;
     Runtime* previous_ = nullptr;
 };
 

@@ -1,6 +1,7 @@
 #include "engine/SceneObject.h"
 
 #include "engine/Behaviour.h"
+#include "engine/Check.h"
 #include "engine/Runtime.h"
 
 #include <algorithm>
@@ -102,6 +103,11 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorld)
 {
     if (parent == parent_ || parent == this || (parent && parent->IsDescendantOf(*this)))
         return;
+    ENGINE_CHECK(!parent || &parent->runtime_ == &runtime_,
+                 "'" + Name + "' cannot move under '" + (parent ? parent->Name : std::string()) +
+                     "' of another runtime: create the object in the parent's runtime instead");
+    if (parent && &parent->runtime_ != &runtime_)
+        return;
     Vec3 worldPos = transform_.Position();
     Quat worldRot = transform_.Rotation();
     bool was = IsActiveInHierarchy();
@@ -126,6 +132,9 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorld)
 
 void SceneObject::Attach(std::unique_ptr<Component> c)
 {
+    ENGINE_CHECK(!pendingDestroy_, "a component added to '" + Name +
+                                       "', which is being destroyed, goes with it at the end of the frame: "
+                                       "add it to a live object instead");
     c->owner_ = this;
     Component& ref = *c;
     components_.push_back(std::move(c));

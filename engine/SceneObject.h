@@ -96,7 +96,6 @@ public:
 private:
     friend class Runtime;
     void Attach(std::unique_ptr<Component> c);
-    void PropagateActive(bool wasActive);
     std::unique_ptr<SceneObject> DetachChild(SceneObject* child);
 
     Runtime& runtime_;

@@ -1,8 +1,12 @@
 #include "engine/Behaviour.h"
+#include "engine/Check.h"
 #include "engine/Runtime.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -279,4 +283,98 @@ TEST(Runtime, ClocksCountExactlyAndTheGameClockScales)
     EXPECT_EQ(rt.Clock().GameTime(), 1.5);
     rt.Clock().SetTimeScale(-3.0);
     EXPECT_EQ(rt.Clock().GetTimeScale(), 0.0);
+}
+
+namespace {
+
+// Destroys a fresh object from its own OnDestroy, without end.
+class EndlessDestroyer : public Behaviour {
+public:
+    void OnDestroy() override
+    {
+        SceneObject& next = GetRuntime().CreateObject("Next");
+        next.AddComponent<EndlessDestroyer>();
+        GetRuntime().Destroy(next);
+    }
+};
+
+struct Misuse {
+    const char* Name;
+    std::function<void()> Do;
+    const char* Advice;   // part of the message that says what to do instead
+};
+
+} // namespace
+
+// Misuses that used to pass in silence are reported with what to do instead:
+// debug and sanitizer builds stop there, release builds log and carry on.
+TEST(RuntimeChecks, MisusesAreReportedWithWhatToDoInstead)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::vector<Misuse> misuses = {
+        {"destroy an object of another runtime",
+         [] {
+             Runtime other;
+             SceneObject& stranger = other.CreateObject("Stranger");
+             Runtime here;
+             here.Destroy(stranger);
+         },
+         "object.GetRuntime\\(\\).Destroy"},
+        {"parent under an object of another runtime",
+         [] {
+             Runtime other;
+             SceneObject& parent = other.CreateObject("Parent");
+             Runtime here;
+             here.CreateObject("Child").SetParent(&parent);
+         },
+         "create the object in the parent's runtime"},
+        {"add a component to an object being destroyed",
+         [] {
+             Runtime rt;
+             SceneObject& doomed = rt.CreateObject("Doomed");
+             rt.Destroy(doomed);
+             doomed.AddComponent<EndlessDestroyer>();
+         },
+         "add it to a live object"},
+        {"destroys that never end",
+         [] {
+             Runtime rt;
+             SceneObject& first = rt.CreateObject("First");
+             first.AddComponent<EndlessDestroyer>();
+             rt.Destroy(first);
+             rt.Frame(0.02);
+         },
+         "do not destroy new objects from OnDestroy"},
+    };
+    for (const Misuse& m : misuses) {
+        SCOPED_TRACE(m.Name);
+        const std::string pattern = std::string("Check failed: .*") + m.Advice;
+        if (ChecksAbort())
+            EXPECT_DEATH(m.Do(), pattern);
+        else
+            EXPECT_EXIT({ m.Do(); std::exit(0); }, ::testing::ExitedWithCode(0), pattern);
+    }
+}
+
+// The misuse is refused, not half done: the stranger is still there, the
+// child still a root of its own runtime.
+TEST(RuntimeChecks, ReleaseBuildsRefuseTheMisuseAndGoOn)
+{
+    if (ChecksAbort())
+        GTEST_SKIP() << "debug builds stop at the check";
+    Runtime other;
+    SceneObject& stranger = other.CreateObject("Stranger");
+    {
+        Runtime here;
+        SceneObject& child = here.CreateObject("Child");
+        here.Destroy(stranger);
+        child.SetParent(&stranger);
+        here.Frame(0.02);
+        EXPECT_EQ(child.Parent(), nullptr);
+        EXPECT_EQ(here.FindRoot("Child"), &child);
+        EXPECT_EQ(here.Log().Lines().size(), 2u);
+    }
+    other.Frame(0.02);
+    EXPECT_EQ(other.FindRoot("Stranger"), &stranger);
+    EXPECT_FALSE(stranger.IsPendingDestroy());
 }
