@@ -282,6 +282,9 @@ void Runtime::Frame(double dtSeconds)
 
     if (inputHook_)
         inputHook_();
+    for (FramePoller* poller : std::vector<FramePoller*>(pollers_))
+        if (std::find(pollers_.begin(), pollers_.end(), poller) != pollers_.end())
+            poller->PollFrame();
     mainQueue_.Drain();
 
     RunFixedSteps();
@@ -307,6 +310,17 @@ void Runtime::Frame(double dtSeconds)
 
     if (drawHook_)
         drawHook_();
+}
+
+void Runtime::AddPoller(FramePoller& poller)
+{
+    if (std::find(pollers_.begin(), pollers_.end(), &poller) == pollers_.end())
+        pollers_.push_back(&poller);
+}
+
+void Runtime::RemovePoller(FramePoller& poller)
+{
+    pollers_.erase(std::remove(pollers_.begin(), pollers_.end(), &poller), pollers_.end());
 }
 
 void Runtime::RunFor(double seconds, double dt)

@@ -18,6 +18,15 @@ namespace engine {
 class Behaviour;
 class PhysicsWorld;
 
+// An outside service that the frame polls once, early in the frame, on the
+// main thread: an HTTP client finishing its transfers, say. Timed sequences
+// waiting on its work see the result in the same frame.
+class FramePoller {
+public:
+    virtual ~FramePoller() = default;
+    virtual void PollFrame() = 0;
+};
+
 // The screen (or window) the interface is laid out on, in pixels.
 struct ScreenInfo {
     int Width = 1280;
@@ -29,8 +38,10 @@ struct ScreenInfo {
 // scene manager, physics, audio and the main-thread queue, and runs frames.
 //
 // One frame (Frame(dt)), in this order:
-//   1. input hook (the front end feeds events), then the main-thread queue
-//      is drained (work pushed by other threads);
+//   1. input hook (the front end feeds events), then the frame pollers
+//      (outside services that finish work on the main thread, such as HTTP
+//      requests), then the main-thread queue is drained (work pushed by
+//      other threads);
 //   2. the fixed physics steps owed by game time: 0 to MaxStepsPerFrame steps
 //      of 0.02 s (none while the time scale is 0); each step runs
 //      OnFixedStep of the behaviours, the physics step, then trigger dispatch
@@ -112,6 +123,9 @@ public:
     }
 
     void SetInputHook(std::function<void()> hook) { inputHook_ = std::move(hook); }
+    // Pollers are not owned; remove one before it goes.
+    void AddPoller(FramePoller& poller);
+    void RemovePoller(FramePoller& poller);
     void SetDrawHook(std::function<void()> hook) { drawHook_ = std::move(hook); }
 
     // True while a scene builder runs: creation hooks wait until it is done,
@@ -170,6 +184,7 @@ private:
     std::vector<std::pair<Component*, std::weak_ptr<LifeToken>>> pendingComponents_;
     std::unordered_map<std::type_index, void*> services_;
     std::function<void()> inputHook_;
+    std::vector<FramePoller*> pollers_;
     std::function<void()> drawHook_;
     int64_t frame_ = 0;
     int64_t fixedAccumulator_ = 0;

@@ -67,6 +67,39 @@ TEST(Runtime, HooksRunInTheWrittenOrderAndCreationDuringAFrameStartsNextFrame)
     EXPECT_EQ(j, (std::vector<std::string>{"b:first", "a:update", "b:update", "a:late", "b:late"}));
 }
 
+namespace {
+struct JournalPoller : FramePoller {
+    std::vector<std::string>& Journal;
+    explicit JournalPoller(std::vector<std::string>& journal) : Journal(journal) {}
+    void PollFrame() override { Journal.push_back("poll"); }
+};
+} // namespace
+
+// Pollers run after the input hook and before anything of the game, so a
+// sequence waiting on their work resumes in the same frame.
+TEST(Runtime, PollersRunAfterInputAndBeforeTheMainQueueAndTheGame)
+{
+    std::vector<std::string> j;
+    Runtime rt;
+    JournalPoller poller(j);
+    rt.SetInputHook([&] {
+        j.push_back("input");
+        rt.MainQueue().TryPush([&] { j.push_back("queue"); });
+    });
+    rt.AddPoller(poller);
+    rt.AddPoller(poller);   // once only
+    SceneObject& a = rt.CreateObject("A");
+    a.AddComponent<Recorder>(j, "a");
+    rt.Frame(0.016);
+    j.clear();
+    rt.Frame(0.016);
+    EXPECT_EQ(j, (std::vector<std::string>{"input", "poll", "queue", "a:update", "a:late"}));
+    rt.RemovePoller(poller);
+    j.clear();
+    rt.Frame(0.016);
+    EXPECT_EQ(j, (std::vector<std::string>{"input", "queue", "a:update", "a:late"}));
+}
+
 TEST(Runtime, ActiveInHierarchyFollowsParentsAndDrivesEnableDisable)
 {
     std::vector<std::string> j;   // outlives the runtime: OnDestroy writes to it
