@@ -1,18 +1,18 @@
 #pragma once
 #include "engine/Component.h"
-#include "engine/MathTypes.h"
+#include "scenes/world/LevelRoute.h"
 
-#include <vector>
+#include <utility>
 
 namespace scenes {
 
-// The road a level is meant to be driven along, kept on the level's content
-// object: start to the pick-up point, then on to the drop point. The
-// autopilot follows it through the same controls a player uses.
-class LevelRoute : public engine::Component {
+// The level definition's route, kept on the level's content object so the
+// autopilot and the scenario driver find the running level's: start to the
+// pick-up point, then on to the drop point. It is the definition's own data
+// (ToPickUp, ToDrop, TotalLength), not a copy with fields of its own.
+class LevelRoute : public engine::Component, public world::LevelRoute {
 public:
-    std::vector<engine::Vec3> ToPickUp;
-    std::vector<engine::Vec3> ToDrop;
+    explicit LevelRoute(world::LevelRoute route) : world::LevelRoute(std::move(route)) {}
 };
 
 } // namespace scenes

@@ -45,92 +45,143 @@ engine::SceneObject& Card(engine::SceneObject& canvas, const std::string& name, 
     return card;
 }
 
+// A picture shown over the play, which lets touches through to what lies under it.
+engine::SceneObject& PassThroughPanel(engine::SceneObject& parent, const std::string& name, Vec2 anchor, Vec2 at, Vec2 size, Vec4 color,
+                             const std::string& picture = "rounded")
+{
+    engine::SceneObject& o = UiKit::Panel(parent, name, anchor, at, size, color, picture);
+    o.GetComponent<engine::Image>()->IsRaycastTarget = false;
+    return o;
+}
+
 } // namespace
 
 PlayInterfaceBuilder::Result PlayInterfaceBuilder::Build(engine::Runtime& rt, const Assets& assets)
 {
-    engine::SceneObject& canvas = UiKit::Canvas(rt, "PlayCanvas", 10);
-    auto& ui = canvas.AddComponent<game::PlayUI>();
-    Result result;
-    result.Ui = &ui;
-
+    PlayInterfaceBuilder builder(rt, assets);
     // The drag area for looking around lies under everything else.
-    engine::SceneObject& drag = UiKit::Fill(canvas, "MobileDragPanel");
+    builder.AddDragPanel();
+    builder.AddPlayPanel();
+    builder.AddTopBar();
+    builder.AddEngineButton();
+    builder.AddDriveButtons();
+    builder.AddDoorButton();
+    builder.AddDashboard();
+    builder.AddGearLever();
+    builder.AddDrivingControls();
+    builder.AddSpeedometer();
+    builder.AddNotices();
+    builder.AddPausePanel();
+    builder.AddLevelCompletePanel();
+    builder.AddLevelFailPanel();
+    builder.AddTimeUpPanel();
+    return {&builder.ui_, builder.parkingImage_};
+}
+
+PlayInterfaceBuilder::PlayInterfaceBuilder(engine::Runtime& rt, const Assets& assets)
+    : assets_(assets), canvas_(UiKit::Canvas(rt, "PlayCanvas", 10)), ui_(canvas_.AddComponent<game::PlayUI>())
+{
+}
+
+void PlayInterfaceBuilder::AddDragPanel()
+{
+    engine::SceneObject& drag = UiKit::Fill(canvas_, "MobileDragPanel");
     drag.AddComponent<engine::DragArea>();
-    ui.MobileDragPanel = &drag;
+    ui_.MobileDragPanel = &drag;
+}
 
-    engine::SceneObject& play = UiKit::Fill(canvas, "PlayPanel");
-    ui.PlayPanel = &play;
+void PlayInterfaceBuilder::AddPlayPanel()
+{
+    play_ = &UiKit::Fill(canvas_, "PlayPanel");
+    ui_.PlayPanel = play_;
+}
 
-    // Top bar: pause, the countdown and the stop indicator.
-    Bind(UiKit::MakeButton(play, "PauseButton", "icon/pause", "", UiKit::TopLeft, {24, 24}, {72, 72}, kButton), [&ui] { ui.OnPauseClick(); });
-    engine::SceneObject& timeBox = UiKit::Panel(play, "TimePanel", UiKit::Top, {0, 18}, {200, 64}, kDark);
-    timeBox.GetComponent<engine::Image>()->IsRaycastTarget = false;
-    ui.TimeText = &UiKit::Label(timeBox, "TimeText", "--:--", UiKit::Centre, {0, 0}, {190, 60}, 40.0f, {1, 1, 1, 1}, true);
+// Pause, the countdown and the stop indicator.
+void PlayInterfaceBuilder::AddTopBar()
+{
+    Bind(UiKit::MakeButton(*play_, "PauseButton", "icon/pause", "", UiKit::TopLeft, {24, 24}, {72, 72}, kButton), [ui = &ui_] { ui->OnPauseClick(); });
+    engine::SceneObject& timeBox = PassThroughPanel(*play_, "TimePanel", UiKit::Top, {0, 18}, {200, 64}, kDark);
+    ui_.TimeText = &UiKit::Label(timeBox, "TimeText", "--:--", UiKit::Centre, {0, 0}, {190, 60}, 40.0f, {1, 1, 1, 1}, true);
 
-    engine::SceneObject& parking = UiKit::Panel(play, "ParkingImage", UiKit::Top, {0, 180}, {140, 140}, kGreen, "ring");
-    auto* parkingImage = parking.GetComponent<engine::Image>();
-    parkingImage->FillMethod = engine::ImageFillMethod::Radial360;
-    parkingImage->SetFillAmount(0.0f);
-    parkingImage->IsRaycastTarget = false;
+    engine::SceneObject& parking = UiKit::Panel(*play_, "ParkingImage", UiKit::Top, {0, 180}, {140, 140}, kGreen, "ring");
+    parkingImage_ = parking.GetComponent<engine::Image>();
+    parkingImage_->FillMethod = engine::ImageFillMethod::Radial360;
+    parkingImage_->SetFillAmount(0.0f);
+    parkingImage_->IsRaycastTarget = false;
     UiKit::Label(parking, "Caption", "STOP", UiKit::Centre, {0, 0}, {120, 40}, 28.0f, {1, 1, 1, 1}, true);
     parking.SetActive(false);
-    result.ParkingImage = parkingImage;
+}
 
-    // Right column: engine, headlights, camera, control scheme, horn.
-    auto& engineButton = UiKit::MakeButton(play, "EngineButton", "", "", UiKit::TopRight, {-24, 24}, {110, 110}, kDark);
-    engine::SceneObject& engineOn = UiKit::Panel(engineButton.Owner(), "EngineOn", UiKit::Centre, {0, 0}, {104, 104}, kGreen, "icon/engine");
+// The engine's start/stop button at the top of the right column, with the
+// hand that points at it until the engine first starts.
+void PlayInterfaceBuilder::AddEngineButton()
+{
+    auto& engineButton = UiKit::MakeButton(*play_, "EngineButton", "", "", UiKit::TopRight, {-24, 24}, {110, 110}, kDark);
+    engine::SceneObject& engineOn = PassThroughPanel(engineButton.Owner(), "EngineOn", UiKit::Centre, {0, 0}, {104, 104}, kGreen, "icon/engine");
     UiKit::Label(engineOn, "Caption", "START", UiKit::Bottom, {0, -14}, {100, 26}, 20.0f, {1, 1, 1, 1}, true);
-    engine::SceneObject& engineOff = UiKit::Panel(engineButton.Owner(), "EngineOff", UiKit::Centre, {0, 0}, {104, 104}, kRed, "icon/engine");
+    engine::SceneObject& engineOff = PassThroughPanel(engineButton.Owner(), "EngineOff", UiKit::Centre, {0, 0}, {104, 104}, kRed, "icon/engine");
     UiKit::Label(engineOff, "Caption", "STOP", UiKit::Bottom, {0, -14}, {100, 26}, 20.0f, {1, 1, 1, 1}, true);
-    engineOn.GetComponent<engine::Image>()->IsRaycastTarget = false;
-    engineOff.GetComponent<engine::Image>()->IsRaycastTarget = false;
     engineOff.SetActive(false);
-    Bind(engineButton, [&ui] { ui.OnEngineStartStopButtonClick(); });
-    ui.EngineOn = &engineOn;
-    ui.EngineOff = &engineOff;
-    engine::SceneObject& engineHand = UiKit::Panel(play, "AnimatedHandForEngine", UiKit::TopRight, {-150, 70}, {70, 70}, {1, 1, 1, 1}, "arrow/down");
-    engineHand.GetComponent<engine::Image>()->IsRaycastTarget = false;
+    Bind(engineButton, [ui = &ui_] { ui->OnEngineStartStopButtonClick(); });
+    ui_.EngineOn = &engineOn;
+    ui_.EngineOff = &engineOff;
+    engine::SceneObject& engineHand = PassThroughPanel(*play_, "AnimatedHandForEngine", UiKit::TopRight, {-150, 70}, {70, 70}, {1, 1, 1, 1}, "arrow/down");
     engineHand.SetActive(false);
-    ui.AnimatedHandForEngine = &engineHand;
+    ui_.AnimatedHandForEngine = &engineHand;
+}
 
-    auto& lights = Bind(UiKit::MakeButton(play, "HeadlightButton", "icon/lights", "LIGHTS", UiKit::TopRight, {-32, 166}, {80, 80}, kButton),
-                        [&ui] { ui.OnHeadlightsOnOff(); });
-    ui.HeadlightButtonGlow = &UiKit::Glow(lights.Owner(), "Glow", kGlow);
-    Bind(UiKit::MakeButton(play, "CameraButton", "icon/camera", "CAMERA", UiKit::TopRight, {-32, 282}, {80, 80}, kButton),
-         [&ui] { ui.OnChangeCameraClick(); });
-    Bind(UiKit::MakeButton(play, "ControlButton", "steering-wheel", "CONTROLS", UiKit::TopRight, {-32, 398}, {80, 80}, kButton),
-         [&ui] { ui.OnChangeControlClick(); });
-    auto& horn = UiKit::MakeButton(play, "HornButton", "icon/horn", "HORN", UiKit::TopLeft, {24, 130}, {80, 80}, kButton);
-    horn.Owner().AddComponent<engine::AudioSource>(assets.Horn, true, false, 1.0f);
+// The rest of the right column (headlights, camera, control scheme) and the horn.
+void PlayInterfaceBuilder::AddDriveButtons()
+{
+    auto& lights = Bind(UiKit::MakeButton(*play_, "HeadlightButton", "icon/lights", "LIGHTS", UiKit::TopRight, {-32, 166}, {80, 80}, kButton),
+                        [ui = &ui_] { ui->OnHeadlightsOnOff(); });
+    ui_.HeadlightButtonGlow = &UiKit::Glow(lights.Owner(), "Glow", kGlow);
+    Bind(UiKit::MakeButton(*play_, "CameraButton", "icon/camera", "CAMERA", UiKit::TopRight, {-32, 282}, {80, 80}, kButton),
+         [ui = &ui_] { ui->OnChangeCameraClick(); });
+    Bind(UiKit::MakeButton(*play_, "ControlButton", "steering-wheel", "CONTROLS", UiKit::TopRight, {-32, 398}, {80, 80}, kButton),
+         [ui = &ui_] { ui->OnChangeControlClick(); });
+    auto& horn = UiKit::MakeButton(*play_, "HornButton", "icon/horn", "HORN", UiKit::TopLeft, {24, 130}, {80, 80}, kButton);
+    horn.Owner().AddComponent<engine::AudioSource>(assets_.Horn, true, false, 1.0f);
     horn.Owner().AddComponent<game::Horn>();
+}
 
-    // The door button appears when the bus has taken the stop.
-    auto& door = Bind(UiKit::MakeButton(play, "OpenDoorButton", "icon/door", "OPEN DOOR", UiKit::Right, {-190, -60}, {130, 130}, kGreen),
-                      [&ui] { ui.OnOpenBusDoorClick(); });
+// The door button appears when the bus has taken the stop.
+void PlayInterfaceBuilder::AddDoorButton()
+{
+    auto& door = Bind(UiKit::MakeButton(*play_, "OpenDoorButton", "icon/door", "OPEN DOOR", UiKit::Right, {-190, -60}, {130, 130}, kGreen),
+                      [ui = &ui_] { ui->OnOpenBusDoorClick(); });
     door.Owner().SetActive(false);
-    ui.OpenGateButton = &door.Owner();
-    engine::SceneObject& doorHand = UiKit::Panel(play, "AnimatedHandForDoor", UiKit::Right, {-330, -60}, {70, 70}, {1, 1, 1, 1}, "arrow/down");
-    doorHand.GetComponent<engine::Image>()->IsRaycastTarget = false;
+    ui_.OpenGateButton = &door.Owner();
+    engine::SceneObject& doorHand = PassThroughPanel(*play_, "AnimatedHandForDoor", UiKit::Right, {-330, -60}, {70, 70}, {1, 1, 1, 1}, "arrow/down");
     doorHand.SetActive(false);
-    ui.AnimatedHandForDoor = &doorHand;
+    ui_.AnimatedHandForDoor = &doorHand;
+}
 
-    // Dashboard of the vehicle package: indicators, hazard lights and the gear lever.
-    auto dashboard = [&](const std::string& name, const std::string& picture, vehicle::DashboardButtonKind kind, Vec2 at) -> engine::SceneObject& {
-        auto& b = UiKit::MakeButton(play, name, picture, "", UiKit::Bottom, at, {64, 64}, kButton);
-        auto& d = b.Owner().AddComponent<vehicle::DashboardButton>();
-        d.Kind = kind;
-        d.OnPressExtension = [&ui](vehicle::DashboardButton& pressed) { return ui.OnDashboardButtonPress(pressed); };
-        return b.Owner();
-    };
-    engine::SceneObject& left = dashboard("LeftIndicatorButton", "arrow/left", vehicle::DashboardButtonKind::LeftIndicator, {-90, -24});
-    engine::SceneObject& hazard = dashboard("HazardButton", "icon/hazard", vehicle::DashboardButtonKind::HazardLights, {0, -24});
-    engine::SceneObject& right = dashboard("RightIndicatorButton", "arrow/right", vehicle::DashboardButtonKind::RightIndicator, {90, -24});
-    ui.LeftSignalGlow = &UiKit::Glow(left, "Glow", kGlow);
-    ui.HazardLightGlow = &UiKit::Glow(hazard, "Glow", kRed);
-    ui.RightSignalGlow = &UiKit::Glow(right, "Glow", kGlow);
+// Dashboard of the vehicle package: the indicators and the hazard lights.
+void PlayInterfaceBuilder::AddDashboard()
+{
+    engine::SceneObject& left = AddDashboardButton("LeftIndicatorButton", "arrow/left", vehicle::DashboardButtonKind::LeftIndicator, {-90, -24});
+    engine::SceneObject& hazard = AddDashboardButton("HazardButton", "icon/hazard", vehicle::DashboardButtonKind::HazardLights, {0, -24});
+    engine::SceneObject& right = AddDashboardButton("RightIndicatorButton", "arrow/right", vehicle::DashboardButtonKind::RightIndicator, {90, -24});
+    ui_.LeftSignalGlow = &UiKit::Glow(left, "Glow", kGlow);
+    ui_.HazardLightGlow = &UiKit::Glow(hazard, "Glow", kRed);
+    ui_.RightSignalGlow = &UiKit::Glow(right, "Glow", kGlow);
+}
 
-    engine::SceneObject& gear = UiKit::Panel(play, "Gear", UiKit::BottomRight, {-295, -30}, {90, 230}, kDark);
+engine::SceneObject& PlayInterfaceBuilder::AddDashboardButton(const std::string& name, const std::string& picture,
+                                                              vehicle::DashboardButtonKind kind, Vec2 at)
+{
+    auto& b = UiKit::MakeButton(*play_, name, picture, "", UiKit::Bottom, at, {64, 64}, kButton);
+    auto& d = b.Owner().AddComponent<vehicle::DashboardButton>();
+    d.Kind = kind;
+    d.OnPressExtension = [ui = &ui_](vehicle::DashboardButton& pressed) { return ui->OnDashboardButtonPress(pressed); };
+    return b.Owner();
+}
+
+// The gear lever of the dashboard: a slider in half steps, D, N and R beside it.
+void PlayInterfaceBuilder::AddGearLever()
+{
+    engine::SceneObject& gear = UiKit::Panel(*play_, "Gear", UiKit::BottomRight, {-295, -30}, {90, 230}, kDark);
     engine::SceneObject& leverObject = gear.CreateChild("GearLever");
     leverObject.AddComponent<engine::RectTransform>().Place(UiKit::Centre, {10, 0}, {40, 180});
     auto& leverTrack = leverObject.AddComponent<engine::Image>();
@@ -141,76 +192,90 @@ PlayInterfaceBuilder::Result PlayInterfaceBuilder::Build(engine::Runtime& rt, co
     lever.Step = 0.5f;
     auto& leverButton = leverObject.AddComponent<vehicle::DashboardButton>();
     leverButton.Kind = vehicle::DashboardButtonKind::GearLever;
-    leverButton.OnValueChangedExtension = [&ui](vehicle::DashboardButton& b, float value) { ui.OnGearLeverValueChanged(b, value); };
-    ui.DGlow = &UiKit::Label(gear, "DGlow", "D", UiKit::Top, {-30, 12}, {30, 30}, 24.0f, kGreen, true).Owner();
-    ui.NGlow = &UiKit::Label(gear, "NGlow", "N", UiKit::Centre, {-30, 0}, {30, 30}, 24.0f, kAmber, true).Owner();
-    ui.RGlow = &UiKit::Label(gear, "RGlow", "R", UiKit::Bottom, {-30, -12}, {30, 30}, 24.0f, kRed, true).Owner();
-    ui.DGlow->SetActive(false);
-    ui.NGlow->SetActive(false);
-    ui.RGlow->SetActive(false);
+    leverButton.OnValueChangedExtension = [ui = &ui_](vehicle::DashboardButton& b, float value) { ui->OnGearLeverValueChanged(b, value); };
+    ui_.DGlow = &UiKit::Label(gear, "DGlow", "D", UiKit::Top, {-30, 12}, {30, 30}, 24.0f, kGreen, true).Owner();
+    ui_.NGlow = &UiKit::Label(gear, "NGlow", "N", UiKit::Centre, {-30, 0}, {30, 30}, 24.0f, kAmber, true).Owner();
+    ui_.RGlow = &UiKit::Label(gear, "RGlow", "R", UiKit::Bottom, {-30, -12}, {30, 30}, 24.0f, kRed, true).Owner();
+    ui_.DGlow->SetActive(false);
+    ui_.NGlow->SetActive(false);
+    ui_.RGlow->SetActive(false);
     gear.SetActive(false);
-    ui.Gear = &gear;
+    ui_.Gear = &gear;
+}
 
-    // Driving controls: arrow buttons ("Steer") or a steering wheel ("Arrow"), each with its pedals.
-    engine::SceneObject& controls = UiKit::Fill(play, "DrivingControls");
+// Arrow buttons ("Steer") or a steering wheel ("Arrow"), each with its pedals.
+void PlayInterfaceBuilder::AddDrivingControls()
+{
+    engine::SceneObject& controls = UiKit::Fill(*play_, "DrivingControls");
     auto& driving = controls.AddComponent<vehicle::MobileDrivingControls>();
     engine::SceneObject& steer = UiKit::Fill(controls, "Steer");
     engine::SceneObject& wheelSet = UiKit::Fill(controls, "Arrow");
-    auto hold = [](engine::SceneObject& parent, const std::string& name, const std::string& picture, const std::string& caption, Vec2 anchor, Vec2 at, Vec2 size, Vec4 color) -> engine::Button& {
-        return UiKit::MakeButton(parent, name, picture, caption, anchor, at, size, color);
-    };
-    driving.SteerLeftButton = &hold(steer, "SteerLeft", "arrow/left", "", UiKit::BottomLeft, {30, -40}, {130, 130}, kButton);
-    driving.SteerRightButton = &hold(steer, "SteerRight", "arrow/right", "", UiKit::BottomLeft, {190, -40}, {130, 130}, kButton);
-    driving.GasButton = &hold(steer, "Gas", "pedal/gas", "", UiKit::BottomRight, {-40, -40}, {110, 170}, kGreen);
-    driving.BrakeButton = &hold(steer, "Brake", "pedal/brake", "", UiKit::BottomRight, {-165, -40}, {110, 130}, kRed);
+    driving.SteerLeftButton = &UiKit::MakeButton(steer, "SteerLeft", "arrow/left", "", UiKit::BottomLeft, {30, -40}, {130, 130}, kButton);
+    driving.SteerRightButton = &UiKit::MakeButton(steer, "SteerRight", "arrow/right", "", UiKit::BottomLeft, {190, -40}, {130, 130}, kButton);
+    driving.GasButton = &UiKit::MakeButton(steer, "Gas", "pedal/gas", "", UiKit::BottomRight, {-40, -40}, {110, 170}, kGreen);
+    driving.BrakeButton = &UiKit::MakeButton(steer, "Brake", "pedal/brake", "", UiKit::BottomRight, {-165, -40}, {110, 130}, kRed);
     engine::SceneObject& wheel = UiKit::Panel(wheelSet, "SteeringWheel", UiKit::BottomLeft, {40, -30}, {250, 250}, {1, 1, 1, 0.95f}, "steering-wheel");
     driving.SteeringWheel = &wheel.AddComponent<engine::DragArea>();
-    driving.WheelGasButton = &hold(wheelSet, "Gas", "pedal/gas", "", UiKit::BottomRight, {-40, -40}, {110, 170}, kGreen);
-    driving.WheelBrakeButton = &hold(wheelSet, "Brake", "pedal/brake", "", UiKit::BottomRight, {-165, -40}, {110, 130}, kRed);
+    driving.WheelGasButton = &UiKit::MakeButton(wheelSet, "Gas", "pedal/gas", "", UiKit::BottomRight, {-40, -40}, {110, 170}, kGreen);
+    driving.WheelBrakeButton = &UiKit::MakeButton(wheelSet, "Brake", "pedal/brake", "", UiKit::BottomRight, {-165, -40}, {110, 130}, kRed);
     driving.TouchButtonsPanel = &steer;
     driving.SteeringWheelPanel = &wheelSet;
-    ui.Steer = &steer;
-    ui.Arrow = &wheelSet;
+    ui_.Steer = &steer;
+    ui_.Arrow = &wheelSet;
+}
 
-    engine::SceneObject& speedBox = UiKit::Panel(play, "Speed", UiKit::Bottom, {0, -110}, {150, 46}, kDark);
-    speedBox.GetComponent<engine::Image>()->IsRaycastTarget = false;
+void PlayInterfaceBuilder::AddSpeedometer()
+{
+    engine::SceneObject& speedBox = PassThroughPanel(*play_, "Speed", UiKit::Bottom, {0, -110}, {150, 46}, kDark);
     auto& speedText = UiKit::Label(speedBox, "SpeedText", "0 km/h", UiKit::Centre, {0, 0}, {150, 46}, 26.0f, {1, 1, 1, 1}, true);
     speedBox.AddComponent<vehicle::Speedometer>().Label = &speedText;
+}
 
-    // Notices shown for a few seconds.
-    ui.PickPassengerNotificationTerrain = &UiKit::Notice(play, "PickPassengerNotificationTerrain", "Drive to the bus stop and pick up the passengers", kBlue);
-    ui.PickPassengerNotificationCity = &UiKit::Notice(play, "PickPassengerNotificationCity", "Follow the arrow to the passengers", kBlue);
-    ui.DropPassengerNotificationTerrain = &UiKit::Notice(play, "DropPassengerNotificationTerrain", "Everyone is seated: drive to the drop point", kGreen);
-    ui.DropPassengerNotificationCity = &UiKit::Notice(play, "DropPassengerNotificationCity", "Everyone is seated: follow the arrow to the drop point", kGreen);
+// Notices shown for a few seconds.
+void PlayInterfaceBuilder::AddNotices()
+{
+    ui_.PickPassengerNotificationTerrain = &UiKit::Notice(*play_, "PickPassengerNotificationTerrain", "Drive to the bus stop and pick up the passengers", kBlue);
+    ui_.PickPassengerNotificationCity = &UiKit::Notice(*play_, "PickPassengerNotificationCity", "Follow the arrow to the passengers", kBlue);
+    ui_.DropPassengerNotificationTerrain = &UiKit::Notice(*play_, "DropPassengerNotificationTerrain", "Everyone is seated: drive to the drop point", kGreen);
+    ui_.DropPassengerNotificationCity = &UiKit::Notice(*play_, "DropPassengerNotificationCity", "Everyone is seated: follow the arrow to the drop point", kGreen);
+}
 
-    // Pause and results.
-    engine::SceneObject& pause = Card(canvas, "PausePanel", "PAUSED", {1, 1, 1, 1});
-    Bind(UiKit::MakeButton(pause, "ResumeButton", "", "RESUME", UiKit::Centre, {0, -30}, {300, 70}, kGreen), [&ui] { ui.OnResumeClick(); });
-    Bind(UiKit::MakeButton(pause, "ReplayButton", "", "RESTART", UiKit::Centre, {-80, 70}, {150, 60}, kButton), [&ui] { ui.OnReplay(); });
-    Bind(UiKit::MakeButton(pause, "HomeButton", "", "HOME", UiKit::Centre, {80, 70}, {150, 60}, kButton), [&ui] { ui.OnHomeClick(); });
-    ui.PausePanel = pause.Parent();
+void PlayInterfaceBuilder::AddPausePanel()
+{
+    engine::SceneObject& pause = Card(canvas_, "PausePanel", "PAUSED", {1, 1, 1, 1});
+    Bind(UiKit::MakeButton(pause, "ResumeButton", "", "RESUME", UiKit::Centre, {0, -30}, {300, 70}, kGreen), [ui = &ui_] { ui->OnResumeClick(); });
+    Bind(UiKit::MakeButton(pause, "ReplayButton", "", "RESTART", UiKit::Centre, {-80, 70}, {150, 60}, kButton), [ui = &ui_] { ui->OnReplay(); });
+    Bind(UiKit::MakeButton(pause, "HomeButton", "", "HOME", UiKit::Centre, {80, 70}, {150, 60}, kButton), [ui = &ui_] { ui->OnHomeClick(); });
+    ui_.PausePanel = pause.Parent();
+}
 
-    engine::SceneObject& complete = Card(canvas, "LevelCompletePanel", "LEVEL COMPLETE", kGreen);
+void PlayInterfaceBuilder::AddLevelCompletePanel()
+{
+    engine::SceneObject& complete = Card(canvas_, "LevelCompletePanel", "LEVEL COMPLETE", kGreen);
     UiKit::Label(complete, "RewardCaption", "Reward", UiKit::Centre, {0, -90}, {300, 36}, 24.0f, {0.8f, 0.85f, 0.9f, 1});
-    ui.RewardText = &UiKit::Label(complete, "RewardText", "0", UiKit::Centre, {0, -40}, {300, 60}, 48.0f, kAmber, true);
-    Bind(UiKit::MakeButton(complete, "NextLevelButton", "", "NEXT", UiKit::Centre, {0, 50}, {300, 70}, kGreen), [&ui] { ui.OnNextLevel(); });
-    Bind(UiKit::MakeButton(complete, "ReplayButton", "", "REPLAY", UiKit::Centre, {-170, 140}, {150, 56}, kButton), [&ui] { ui.OnReplay(); });
-    Bind(UiKit::MakeButton(complete, "HomeButton", "", "HOME", UiKit::Centre, {0, 140}, {150, 56}, kButton), [&ui] { ui.OnHomeClick(); });
-    Bind(UiKit::MakeButton(complete, "RateButton", "", "RATE US", UiKit::Centre, {170, 140}, {150, 56}, kBlue), [&ui] { ui.RateUs(); });
-    Bind(UiKit::MakeButton(complete, "PromotedGameButton", "icon/star", "", UiKit::TopRight, {-16, 16}, {64, 64}, kAmber), [&ui] { ui.OnPromotedGameClick(); });
-    ui.LevelCompletePanel = complete.Parent();
+    ui_.RewardText = &UiKit::Label(complete, "RewardText", "0", UiKit::Centre, {0, -40}, {300, 60}, 48.0f, kAmber, true);
+    Bind(UiKit::MakeButton(complete, "NextLevelButton", "", "NEXT", UiKit::Centre, {0, 50}, {300, 70}, kGreen), [ui = &ui_] { ui->OnNextLevel(); });
+    Bind(UiKit::MakeButton(complete, "ReplayButton", "", "REPLAY", UiKit::Centre, {-170, 140}, {150, 56}, kButton), [ui = &ui_] { ui->OnReplay(); });
+    Bind(UiKit::MakeButton(complete, "HomeButton", "", "HOME", UiKit::Centre, {0, 140}, {150, 56}, kButton), [ui = &ui_] { ui->OnHomeClick(); });
+    Bind(UiKit::MakeButton(complete, "RateButton", "", "RATE US", UiKit::Centre, {170, 140}, {150, 56}, kBlue), [ui = &ui_] { ui->RateUs(); });
+    Bind(UiKit::MakeButton(complete, "PromotedGameButton", "icon/star", "", UiKit::TopRight, {-16, 16}, {64, 64}, kAmber), [ui = &ui_] { ui->OnPromotedGameClick(); });
+    ui_.LevelCompletePanel = complete.Parent();
+}
 
-    engine::SceneObject& fail = Card(canvas, "LevelFailPanel", "THE BUS FELL IN THE WATER", kRed);
-    Bind(UiKit::MakeButton(fail, "ReplayButton", "", "TRY AGAIN", UiKit::Centre, {0, 20}, {300, 70}, kGreen), [&ui] { ui.OnReplay(); });
-    Bind(UiKit::MakeButton(fail, "HomeButton", "", "HOME", UiKit::Centre, {0, 110}, {300, 60}, kButton), [&ui] { ui.OnHomeClick(); });
-    ui.LevelFailPanel = fail.Parent();
+void PlayInterfaceBuilder::AddLevelFailPanel()
+{
+    engine::SceneObject& fail = Card(canvas_, "LevelFailPanel", "THE BUS FELL IN THE WATER", kRed);
+    Bind(UiKit::MakeButton(fail, "ReplayButton", "", "TRY AGAIN", UiKit::Centre, {0, 20}, {300, 70}, kGreen), [ui = &ui_] { ui->OnReplay(); });
+    Bind(UiKit::MakeButton(fail, "HomeButton", "", "HOME", UiKit::Centre, {0, 110}, {300, 60}, kButton), [ui = &ui_] { ui->OnHomeClick(); });
+    ui_.LevelFailPanel = fail.Parent();
+}
 
-    engine::SceneObject& timeUp = Card(canvas, "TimeUpPanel", "TIME IS UP", kAmber);
-    Bind(UiKit::MakeButton(timeUp, "ReplayButton", "", "TRY AGAIN", UiKit::Centre, {0, 20}, {300, 70}, kGreen), [&ui] { ui.OnReplay(); });
-    Bind(UiKit::MakeButton(timeUp, "HomeButton", "", "HOME", UiKit::Centre, {0, 110}, {300, 60}, kButton), [&ui] { ui.OnHomeClick(); });
-    ui.TimeUpPanel = timeUp.Parent();
-
-    return result;
+void PlayInterfaceBuilder::AddTimeUpPanel()
+{
+    engine::SceneObject& timeUp = Card(canvas_, "TimeUpPanel", "TIME IS UP", kAmber);
+    Bind(UiKit::MakeButton(timeUp, "ReplayButton", "", "TRY AGAIN", UiKit::Centre, {0, 20}, {300, 70}, kGreen), [ui = &ui_] { ui->OnReplay(); });
+    Bind(UiKit::MakeButton(timeUp, "HomeButton", "", "HOME", UiKit::Centre, {0, 110}, {300, 60}, kButton), [ui = &ui_] { ui->OnHomeClick(); });
+    ui_.TimeUpPanel = timeUp.Parent();
 }
 
 } // namespace scenes

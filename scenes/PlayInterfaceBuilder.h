@@ -1,12 +1,19 @@
 #pragma once
 #include "engine/AudioClip.h"
+#include "engine/MathTypes.h"
 #include "engine/Runtime.h"
+
+#include <string>
 
 namespace engine {
 class Image;
-}
+class SceneObject;
+} // namespace engine
 namespace game {
 class PlayUI;
+}
+namespace vehicle {
+enum class DashboardButtonKind;
 }
 
 namespace scenes {
@@ -23,6 +30,35 @@ public:
         engine::AudioClipPtr Horn;
     };
     static Result Build(engine::Runtime& rt, const Assets& assets);
+
+private:
+    PlayInterfaceBuilder(engine::Runtime& rt, const Assets& assets);
+
+    // Drawn in this order, so each lies over the ones before.
+    void AddDragPanel();
+    void AddPlayPanel();
+    void AddTopBar();
+    void AddEngineButton();
+    void AddDriveButtons();
+    void AddDoorButton();
+    void AddDashboard();
+    void AddGearLever();
+    void AddDrivingControls();
+    void AddSpeedometer();
+    void AddNotices();
+    void AddPausePanel();
+    void AddLevelCompletePanel();
+    void AddLevelFailPanel();
+    void AddTimeUpPanel();
+
+    engine::SceneObject& AddDashboardButton(const std::string& name, const std::string& picture, vehicle::DashboardButtonKind kind,
+                                            engine::Vec2 at);
+
+    const Assets& assets_;
+    engine::SceneObject& canvas_;
+    game::PlayUI& ui_;
+    engine::SceneObject* play_ = nullptr;
+    engine::Image* parkingImage_ = nullptr;
 };
 
 } // namespace scenes

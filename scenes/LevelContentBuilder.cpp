@@ -1,0 +1,136 @@
+#include "scenes/LevelContentBuilder.h"
+
+#include "engine/SceneObject.h"
+#include "engine/anim/Animator.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/level/LevelData.h"
+#include "scenes/LevelRoute.h"
+#include "scenes/PlayLooks.h"
+#include "scenes/ScenePieces.h"
+#include "scenes/bus/PassengerFactory.h"
+#include "scenes/world/LevelDefinition.h"
+
+#include <cmath>
+
+namespace scenes {
+
+namespace {
+
+using engine::SceneObject;
+using engine::Vec3;
+
+// The marker players see on the road: a translucent slab over the volume's floor.
+void Zone(SceneObject& volume, const world::TriggerBox& box, const std::shared_ptr<const engine::Mesh>& mesh, const std::shared_ptr<engine::Material>& material)
+{
+    SceneObject& slab = ScenePieces::WithMesh(volume, "Marker", mesh, material);
+    slab.GetTransform().LocalScale = {box.Size.x, 1.0f, box.Size.z};
+    if (auto* renderer = ScenePieces::Renderer(slab))
+        renderer->IsCastingShadows = false;
+}
+
+SceneObject& Gate(SceneObject& parent, const world::GateData& data, const PlayLooks& looks, int index)
+{
+    // The trigger volume is the gate's object: entering it lifts the arm.
+    SceneObject& gate = ScenePieces::Volume(parent, "Gate" + std::to_string(index), "Gate", data.Trigger());
+    SceneObject& post = ScenePieces::WithMesh(gate, "Post", looks.PostMesh, looks.GatePost);
+    const float half = data.Width * 0.5f;
+    // The trigger reaches TriggerBefore ahead of the arm and TriggerAfter past it.
+    const float armZ = (data.TriggerBefore - data.TriggerAfter) * 0.5f;
+    post.GetTransform().LocalPosition = {-half - 0.4f, 0.0f, armZ};
+    SceneObject& pivot = gate.CreateChild("ArmPivot");
+    pivot.GetTransform().LocalPosition = {-half - 0.4f, 1.1f, armZ};
+    SceneObject& arm = ScenePieces::WithMesh(pivot, "Arm", looks.ArmMesh, looks.GateArm);
+    arm.GetTransform().LocalScale = {data.Width + 0.4f, 1.0f, 1.0f};
+    auto& animator = gate.AddComponent<engine::Animator>();
+    animator.AddRotationTrack("GateOpen", &pivot, {0.0f, 0.0f, 1.0f}, 80.0f, 90.0f);
+    return gate;
+}
+
+// Hidden from the start, before anything is added to it: the level manager
+// shows the chosen level.
+SceneObject& HiddenLevel(SceneObject& levelsRoot, const std::string& name)
+{
+    SceneObject& level = levelsRoot.CreateChild(name);
+    level.SetActive(false);
+    return level;
+}
+
+} // namespace
+
+SceneObject& LevelContentBuilder::Build(engine::Runtime& rt, SceneObject& levelsRoot, const std::string& name,
+                                        const world::LevelDefinition& entry, const PlayLooks& looks)
+{
+    LevelContentBuilder level(rt, HiddenLevel(levelsRoot, name), entry, looks);
+    level.AddStart();
+    level.AddBusStop();
+    level.AddPassengers();
+    level.AddDropPoint();
+    level.AddWaterAndGates();
+    level.AddRoute();
+    return level.level_;
+}
+
+LevelContentBuilder::LevelContentBuilder(engine::Runtime& rt, SceneObject& level, const world::LevelDefinition& entry, const PlayLooks& looks)
+    : rt_(rt), level_(level), entry_(entry), looks_(looks), data_(level.AddComponent<game::LevelData>())
+{
+    data_.LevelTime = entry.LevelTime;
+    data_.LevelReward = entry.LevelReward;
+}
+
+void LevelContentBuilder::AddStart()
+{
+    SceneObject& start = level_.CreateChild("LevelStartPosition");
+    ScenePieces::Place(start, entry_.LevelStartPosition.Position, entry_.LevelStartPosition.Heading);
+    data_.LevelStartPosition = &start;
+}
+
+// The pick-up volume with its marker, and the sign and shelter beside the road.
+void LevelContentBuilder::AddBusStop()
+{
+    const world::TriggerBox& stop = entry_.PickPoint;
+    SceneObject& pick = ScenePieces::Volume(level_, "PickPoint", "PickPoint", stop);
+    Zone(pick, stop, looks_.ZoneMesh, looks_.StopZone);
+    const Vec3 right(stop.Right().x, 0, stop.Right().y);
+    SceneObject& sign = ScenePieces::WithMesh(level_, "BusStopSign", looks_.StopSign, looks_.SignBlue);
+    sign.GetTransform().LocalPosition = stop.Position + right * (stop.Size.x * 0.5f + 1.2f);
+    SceneObject& shelter = ScenePieces::WithMesh(level_, "Shelter", looks_.ShelterMesh, looks_.Shelter);
+    ScenePieces::Place(shelter, stop.Position + right * (stop.Size.x * 0.5f + 3.5f), stop.Heading - 90.0f);
+}
+
+void LevelContentBuilder::AddPassengers()
+{
+    // The container stands at the stop, so the guidance arrow points there.
+    const Vec3 stop = entry_.PickPoint.Position;
+    SceneObject& passengers = level_.CreateChild("Passengers");
+    passengers.GetTransform().LocalPosition = stop;
+    for (const world::PassengerSpot& spot : entry_.Passengers) {
+        // Passengers look towards the stop they wait at.
+        engine::Vec2 toStop = engine::Vec2(stop.x - spot.Position.x, stop.z - spot.Position.z);
+        float heading = glm::degrees(std::atan2(toStop.x, toStop.y));
+        Vec3 at = spot.Position - stop + Vec3(0.0f, PassengerFactory::StandingCentreHeight, 0.0f);
+        PassengerFactory::BuildPassenger(rt_, spot.Name, &passengers, at, heading);
+    }
+    data_.Passengers = &passengers;
+}
+
+void LevelContentBuilder::AddDropPoint()
+{
+    SceneObject& drop = ScenePieces::Volume(level_, "DropPoint", "DropPoint", entry_.DropPoint);
+    Zone(drop, entry_.DropPoint, looks_.ZoneMesh, looks_.DropZone);
+    drop.SetActive(false);
+    data_.DropPoint = &drop;
+}
+
+void LevelContentBuilder::AddWaterAndGates()
+{
+    ScenePieces::WaterVolumes(level_, entry_.Water, looks_.ZoneMesh, looks_.Water, true);
+    for (size_t g = 0; g < entry_.Gates.size(); ++g)
+        Gate(level_, entry_.Gates[g], looks_, static_cast<int>(g + 1));
+}
+
+void LevelContentBuilder::AddRoute()
+{
+    level_.AddComponent<LevelRoute>(entry_.Route);
+}
+
+} // namespace scenes

@@ -1,0 +1,34 @@
+#pragma once
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+
+#include <memory>
+
+namespace scenes {
+
+// The materials and meshes the play scene's markers share: the stop and drop
+// zones, the bus stop, the gates, the guidance arrow and the water.
+class PlayLooks {
+public:
+    PlayLooks();
+
+    std::shared_ptr<engine::Material> StopZone;
+    std::shared_ptr<engine::Material> DropZone;
+    std::shared_ptr<engine::Material> Pole;
+    std::shared_ptr<engine::Material> SignBlue;
+    std::shared_ptr<engine::Material> Shelter;
+    std::shared_ptr<engine::Material> GateArm;
+    std::shared_ptr<engine::Material> GatePost;
+    std::shared_ptr<engine::Material> Arrow;
+    std::shared_ptr<engine::Material> Water;
+    // A flat slab the size of a unit box; scaled to each volume.
+    std::shared_ptr<const engine::Mesh> ZoneMesh;
+    std::shared_ptr<const engine::Mesh> StopSign;
+    std::shared_ptr<const engine::Mesh> ShelterMesh;
+    std::shared_ptr<const engine::Mesh> PostMesh;
+    std::shared_ptr<const engine::Mesh> ArmMesh;
+    // A flat arrow, pointing along +Z.
+    std::shared_ptr<const engine::Mesh> ArrowMesh;
+};
+
+} // namespace scenes
