@@ -1,0 +1,42 @@
+#pragma once
+#include "engine/MathTypes.h"
+#include "frontend/GlApi.h"
+#include "frontend/MeshCache.h"
+
+namespace engine {
+class Material;
+class Terrain;
+} // namespace engine
+
+namespace frontend {
+
+// One thing the world pass may draw this frame: a part of a mesh with its
+// material and model matrix, and the sphere it is culled by.
+struct DrawItem {
+    // Which world program shades it (the shader's MODE).
+    enum class Shading { Lit = 0, Unlit = 1, Water = 2, Terrain = 3 };
+    static constexpr int ShadingModes = 4;
+
+    const GpuMesh* Mesh = nullptr;
+    // The part of the mesh's indices drawn: one cell of a split mesh, or all.
+    GLsizei FirstIndex = 0;
+    GLsizei IndexCount = 0;
+    // The renderer or terrain it comes from: cells of one owner that follow
+    // each other in its index buffer are drawn in one go.
+    const void* Owner = nullptr;
+    const engine::Material* Material = nullptr;
+    const engine::Terrain* Terrain = nullptr;
+    // The terrain's lowest and highest sample above its object; its layers blend by it.
+    engine::Vec2 HeightRange{0.0f, 1.0f};
+    Shading Mode = Shading::Lit;
+    bool IsTransparent = false;
+    bool IsCastingShadows = true;
+    engine::Mat4 World{1.0f};
+    engine::Vec3 Centre{0.0f};
+    float Radius = 0.0f;
+    float Distance = 0.0f;       // from the camera, for front-to-back order
+    float DrawDistance = 0.0f;   // the owner's; 0: any
+    GLsizei Triangles = 0;
+};
+
+} // namespace frontend

@@ -1,0 +1,46 @@
+#pragma once
+#include "frontend/MeshBatch.h"
+#include "frontend/RenderStats.h"
+#include "frontend/ShadowPass.h"
+#include "frontend/WorldPrograms.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace frontend {
+
+class DrawList;
+class InstanceBatcher;
+class TextureCache;
+struct FrameView;
+
+// The scene's meshes and terrains: opaque batches near to far with the
+// ground last, then (after the sky) transparent surfaces such as water and
+// glass back to front, blended and seen from both sides. Spot and point
+// lights and the sun's shadows are shaded in the same pass.
+//
+// The engine's camera matrices are left-handed like its world, which mirrors
+// GL's right-handed winding: front faces are clockwise on screen.
+class WorldPass {
+public:
+    // Needs a current GL context.
+    bool Init(std::string* error) { return programs_.Build(error); }
+    // Batches the culled draw list; the instances go to the batcher.
+    void Batch(const DrawList& list, InstanceBatcher& batcher);
+    // Binds the shadow map and sets the depth and face culling the world is drawn with.
+    void Begin(const FrameView& view, const ShadowPass::Result& shadow, int64_t frame);
+    void DrawOpaque(const DrawList& list, InstanceBatcher& batcher, TextureCache& textures, RenderStats& stats);
+    // Comes after the sky, which used its own program.
+    void DrawTransparent(const DrawList& list, InstanceBatcher& batcher, TextureCache& textures, RenderStats& stats);
+
+private:
+    void DrawBatches(const std::vector<MeshBatch>& batches, const DrawList& list, InstanceBatcher& batcher,
+                     TextureCache& textures, RenderStats& stats);
+
+    WorldPrograms programs_;
+    std::vector<MeshBatch> opaque_;
+    std::vector<MeshBatch> transparent_;
+};
+
+} // namespace frontend

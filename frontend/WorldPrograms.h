@@ -1,0 +1,59 @@
+#pragma once
+#include "engine/MathTypes.h"
+#include "frontend/DrawItem.h"
+#include "frontend/FrameView.h"
+#include "frontend/LocalLight.h"
+#include "frontend/RenderStats.h"
+#include "frontend/ShaderProgram.h"
+#include "frontend/ShadowPass.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace frontend {
+
+class TextureCache;
+
+// The world's shader, built once per shading mode with and without local
+// lights, and the uniforms that go into it: the frame's at a program's first
+// use in the frame, a material's when the material changes, a batch's
+// lights when they differ from the last batch's.
+class WorldPrograms {
+public:
+    // Spot and point lights the shader adds per object.
+    static constexpr int MaxLights = 4;
+
+    // Needs a current GL context.
+    bool Build(std::string* error);
+    // This frame's camera, sun, fog and shadow map; no program is current yet.
+    void BeginFrame(const FrameView& view, const ShadowPass::Result& shadow, int64_t frame);
+    // Makes the program for a shading mode current; true if it changed.
+    bool Use(DrawItem::Shading mode, bool withLights);
+    // Another pass has made its own program current.
+    void Invalidate() { current_ = -1; }
+    // The item's colour and textures (or a terrain's layers) into the current program.
+    void SetMaterial(const DrawItem& item, TextureCache& textures);
+    // The lights of `mask` (bits into `lights`, nearest first) into the current program.
+    void SetLights(uint32_t mask, const std::vector<LocalLight>& lights, RenderStats& stats);
+
+private:
+    static constexpr int Count = DrawItem::ShadingModes * 2;
+    void SetFrameUniforms(ShaderProgram& program);
+    void SetTerrain(const DrawItem& item, TextureCache& textures);
+    ShaderProgram& Current() { return programs_[static_cast<size_t>(current_)]; }
+
+    std::array<ShaderProgram, Count> programs_;
+    // The frame whose uniforms each program holds: each keeps its own, so the
+    // frame's go in at its first use in the frame.
+    std::array<int64_t, Count> programFrame_{};
+    int current_ = -1;
+    FrameView view_;
+    ShadowPass::Result shadow_;
+    int64_t frame_ = 0;
+    uint32_t lightMask_ = 0;
+    bool hasLightMask_ = false;
+};
+
+} // namespace frontend
