@@ -1,9 +1,8 @@
 #include "app/AppOptions.h"
 
+#include "app/NumberParser.h"
 #include "app/scenario/ScenarioDriver.h"
 
-#include <cmath>
-#include <cstdlib>
 #include <functional>
 #include <sstream>
 
@@ -21,13 +20,12 @@ struct OptionEntry {
 
 bool WholeNumber(const std::string& name, const std::string& v, int low, int high, int& out, std::string& error)
 {
-    char* end = nullptr;
-    const long n = std::strtol(v.c_str(), &end, 10);
-    if (v.empty() || end != v.c_str() + v.size() || n < low || n > high) {
+    const std::optional<int> n = NumberParser::Whole(v, low, high);
+    if (!n) {
         error = name + " needs a whole number from " + std::to_string(low) + " to " + std::to_string(high) + ", not '" + v + "'";
         return false;
     }
-    out = static_cast<int>(n);
+    out = *n;
     return true;
 }
 
@@ -62,14 +60,12 @@ std::vector<OptionEntry> OptionTable()
          }},
         {"--seconds", "N", "seconds of game to run headless, in 1/60 s frames (default 5)",
          [](AppOptions& o, const std::string& v, std::string& e) {
-             char* end = nullptr;
-             const double seconds = std::strtod(v.c_str(), &end);
-             if (v.empty() || end != v.c_str() + v.size() || !std::isfinite(seconds) || seconds < 0.0
-                 || seconds > AppOptions::MaxSeconds) {
+             const std::optional<double> seconds = NumberParser::Real(v);
+             if (!seconds || *seconds < 0.0 || *seconds > AppOptions::MaxSeconds) {
                  e = "--seconds needs a number of seconds from 0 to " + std::to_string(static_cast<long long>(AppOptions::MaxSeconds)) + ", not '" + v + "'";
                  return false;
              }
-             o.Seconds = seconds;
+             o.Seconds = *seconds;
              o.IsSecondsGiven = true;
              return true;
          }},
@@ -103,13 +99,12 @@ std::vector<OptionEntry> OptionTable()
          [](AppOptions& o, const std::string& v, std::string& e) { return WholeNumber("--bench-frames", v, 1, 1000000, o.BenchFrames, e); }},
         {"--view-scale", "X", "draw the 3D view at this fraction of the window, 0.25 to 1 (default: it follows the frame time between 0.5 and 1)",
          [](AppOptions& o, const std::string& v, std::string& e) {
-             char* end = nullptr;
-             const double scale = std::strtod(v.c_str(), &end);
-             if (v.empty() || end != v.c_str() + v.size() || !std::isfinite(scale) || scale < 0.25 || scale > 1.0) {
+             const std::optional<double> scale = NumberParser::Real(v);
+             if (!scale || *scale < 0.25 || *scale > 1.0) {
                  e = "--view-scale needs a number from 0.25 to 1, not '" + v + "'";
                  return false;
              }
-             o.ViewScale = scale;
+             o.ViewScale = *scale;
              return true;
          }},
         {"--script", "FILE", "run a scenario script (headless, or in the window for its screenshot steps); exit 0 if every step held, 1 otherwise",
@@ -200,6 +195,8 @@ std::string AppOptions::Usage()
         std::string left = entry.Name + (entry.ValueName.empty() ? "" : " " + entry.ValueName);
         text << "  " << left << std::string(left.size() < 20 ? 20 - left.size() : 1, ' ') << entry.Help << "\n";
     }
+    text << "\nscenario script steps (--script FILE; one a line, # comments, \"double quotes\" keep spaces):\n"
+         << ScenarioDriver::StepUsage();
     return text.str();
 }
 

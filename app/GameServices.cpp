@@ -2,7 +2,8 @@
 
 #include "engine/Runtime.h"
 #include "platform/HeadlessDevice.h"
-#include "platform/ads/SimulatedAdNetwork.h"
+
+#include <chrono>
 
 namespace app {
 
@@ -12,7 +13,16 @@ std::unique_ptr<GameServices> GameServices::Headless(const std::string& dataDir,
     const std::string folder = dataDir.empty() ? platform::SqliteSettingsStore::DefaultFolder() : dataDir;
     return std::make_unique<GameServices>(std::make_unique<platform::SqliteSettingsStore>(folder, &log),
                                           std::make_unique<platform::HeadlessDevice>(log, seed),
-                                          std::make_unique<platform::SimulatedAdNetwork>());
+                                          std::make_unique<platform::SimulatedAdNetwork>(DesktopAds(platform::AdTimeSource::Manual)));
+}
+
+platform::SimulatedAdNetwork::Settings GameServices::DesktopAds(platform::AdTimeSource timeSource)
+{
+    platform::SimulatedAdNetwork::Settings ads;
+    ads.LoadDelaySeconds = 0.5;
+    ads.AdLengthSeconds = 3.0;
+    ads.TimeSource = timeSource;
+    return ads;
 }
 
 GameServices::GameServices(std::unique_ptr<platform::SqliteSettingsStore> store,
@@ -23,6 +33,8 @@ GameServices::GameServices(std::unique_ptr<platform::SqliteSettingsStore> store,
 
 GameServices::~GameServices()
 {
+    if (followed_)
+        followed_->SetInputHook(nullptr);
     adNetwork_.reset();
     device_.reset();
     if (store_)
@@ -37,8 +49,24 @@ void GameServices::ProvideTo(engine::Runtime& runtime)
     runtime.Provide<platform::AdSdk>(adNetwork_.get());
 }
 
+void GameServices::FollowRealTime(engine::Runtime& runtime)
+{
+    auto* network = dynamic_cast<platform::SimulatedAdNetwork*>(adNetwork_.get());
+    if (!network)
+        return;
+    followed_ = &runtime;
+    runtime.SetInputHook([network, &runtime] {
+        network->AdvanceClockTo(std::chrono::nanoseconds(runtime.Clock().RealTicks()));
+        network->WaitIdle();
+    });
+}
+
 void GameServices::WithdrawFrom(engine::Runtime& runtime)
 {
+    if (followed_ == &runtime) {
+        runtime.SetInputHook(nullptr);
+        followed_ = nullptr;
+    }
     runtime.Provide<platform::AdSdk>(nullptr);
     runtime.Provide<platform::Device>(nullptr);
     runtime.Provide<platform::SettingsStore>(nullptr);

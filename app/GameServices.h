@@ -3,6 +3,7 @@
 #include "platform/Device.h"
 #include "platform/SqliteSettingsStore.h"
 #include "platform/ads/AdSdk.h"
+#include "platform/ads/SimulatedAdNetwork.h"
 
 #include <cstdint>
 #include <memory>
@@ -22,9 +23,13 @@ namespace app {
 class GameServices {
 public:
     // The store on `dataDir`, the headless device with a fixed seed and the
-    // simulated ad network with its ordinary delays.
+    // simulated ad network with the desktop's delays, on a manual clock that
+    // FollowRealTime moves on.
     static std::unique_ptr<GameServices> Headless(const std::string& dataDir, engine::DiagnosticLog& log,
                                                   uint32_t seed = 1);
+    // The simulated network as the desktop plays it: ads load after half a
+    // second and a full-screen ad plays for three, on the given clock.
+    static platform::SimulatedAdNetwork::Settings DesktopAds(platform::AdTimeSource timeSource);
 
     GameServices(std::unique_ptr<platform::SqliteSettingsStore> store, std::unique_ptr<platform::Device> device,
                  std::unique_ptr<platform::AdSdk> adNetwork);
@@ -33,6 +38,13 @@ public:
     GameServices& operator=(const GameServices&) = delete;
 
     void ProvideTo(engine::Runtime& runtime);
+    // For a network on the manual clock (headless): at the start of every
+    // frame, before the main-thread queue is drained, the network's clock is
+    // moved to the runtime's real time and the frame waits until the worker
+    // has run what came due. An ad event so lands on the same frame every
+    // run, as many real seconds after its cause as at the window. Takes the
+    // runtime's input hook, which only the window's front end uses otherwise.
+    void FollowRealTime(engine::Runtime& runtime);
     // Takes them back, so nothing the runtime still runs reaches them.
     void WithdrawFrom(engine::Runtime& runtime);
 
@@ -45,6 +57,7 @@ private:
     std::unique_ptr<platform::SqliteSettingsStore> store_;
     std::unique_ptr<platform::Device> device_;
     std::unique_ptr<platform::AdSdk> adNetwork_;
+    engine::Runtime* followed_ = nullptr; // whose input hook moves the ad clock
 };
 
 } // namespace app

@@ -21,6 +21,7 @@ int HeadlessRunner::Run()
     {
         std::unique_ptr<GameServices> services = GameServices::Headless(options_.DataDir, runtime.Log());
         services->ProvideTo(runtime);
+        services->FollowRealTime(runtime);
         SceneCatalog::RegisterAll(runtime);
         runtime.Scenes().LoadNow(SceneCatalog::FirstScene);
 

@@ -114,10 +114,8 @@ int WindowRunner::Run()
         window.Attach(runtime);
 
         const std::string folder = options_.DataDir.empty() ? platform::SqliteSettingsStore::DefaultFolder() : options_.DataDir;
-        platform::SimulatedAdNetwork::Settings ads;
-        ads.LoadDelaySeconds = 0.5;
-        ads.AdLengthSeconds = 3.0;
-        auto network = std::make_unique<platform::SimulatedAdNetwork>(ads);
+        // A person watches: the network keeps the steady clock.
+        auto network = std::make_unique<platform::SimulatedAdNetwork>(GameServices::DesktopAds(platform::AdTimeSource::Steady));
         const platform::SimulatedAdNetwork& adNetwork = *network;
         GameServices services(std::make_unique<platform::SqliteSettingsStore>(folder, &runtime.Log()),
                               std::make_unique<frontend::SdlDevice>([&runtime](const std::string& line) { runtime.Log().Write(line); }),

@@ -1,22 +1,26 @@
 #include "app/scenario/ScenarioDriver.h"
 
+#include "app/scenario/ScenarioSteps.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/level/Gameplay.h"
 #include "game/state/GameManager.h"
 #include "platform/SettingsStore.h"
+#include "platform/ads/SimulatedAdNetwork.h"
 #include "scenes/LevelRoute.h"
 #include "vehicle/VehicleController.h"
 #include "vehicle/VehicleSettings.h"
 #include "vehicle/ui/MobileDrivingControls.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <istream>
 #include <ostream>
-#include <sstream>
 
 namespace app {
 
@@ -40,9 +44,14 @@ bool ScenarioDriver::Fail(const std::string& why)
     return false;
 }
 
-engine::SceneObject* ScenarioDriver::Find(const std::string& path) const
+engine::SceneObject* ScenarioDriver::FindObject(const std::string& path) const
 {
     return runtime_.FindByPath(path);
+}
+
+platform::SimulatedAdNetwork* ScenarioDriver::AdNetwork() const
+{
+    return dynamic_cast<platform::SimulatedAdNetwork*>(runtime_.Service<platform::AdSdk>());
 }
 
 bool ScenarioDriver::StartLevel(PlayMode mode, int level, int bus)
@@ -103,6 +112,36 @@ bool ScenarioDriver::Click(const std::string& path)
     if (!Press(path))
         return false;
     return Release(path);
+}
+
+bool ScenarioDriver::Slide(const std::string& path, float value)
+{
+    engine::SceneObject* o = Find(path);
+    engine::Slider* slider = o ? o->GetComponent<engine::Slider>() : nullptr;
+    if (!slider)
+        return Fail("no slider at " + path);
+    if (!o->IsActiveInHierarchy())
+        return Fail("slider " + path + " is hidden");
+    if (!slider->CanBeDragged())
+        return Fail("slider " + path + " is not interactable");
+    // Where a finger lets go for that value, along the slider's direction;
+    // a slider with no place on the screen takes the value itself.
+    const auto* place = o->GetComponent<engine::RectTransform>();
+    const engine::Rect r = place ? place->ScreenRect() : engine::Rect{};
+    if (r.Width <= 0.0f || r.Height <= 0.0f || slider->Max == slider->Min) {
+        slider->SetValue(value);
+        return true;
+    }
+    const float t = std::clamp((value - slider->Min) / (slider->Max - slider->Min), 0.0f, 1.0f);
+    engine::Vec2 at{r.X + r.Width / 2.0f, r.Y + r.Height / 2.0f};
+    switch (slider->Direction) {
+    case engine::SliderDirection::LeftToRight: at.x = r.X + t * r.Width; break;
+    case engine::SliderDirection::RightToLeft: at.x = r.X + (1.0f - t) * r.Width; break;
+    case engine::SliderDirection::BottomToTop: at.y = r.Y + (1.0f - t) * r.Height; break;
+    case engine::SliderDirection::TopToBottom: at.y = r.Y + t * r.Height; break;
+    }
+    slider->SetFromPointer(at);
+    return true;
 }
 
 void ScenarioDriver::HoldControls(float gas, float brake, float steer)
@@ -184,6 +223,15 @@ bool ScenarioDriver::DriveToward(const std::string& path, double timeoutGameSeco
         return Fail("no bus is being driven");
     std::vector<engine::Vec3> route{bus->GetTransform().Position(), target->GetTransform().Position()};
     return Follow(std::move(route), timeoutGameSeconds);
+}
+
+bool ScenarioDriver::DriveVia(std::vector<engine::Vec3> points, double timeoutGameSeconds)
+{
+    vehicle::VehicleController* bus = vehicle::VehicleSettings::Get(runtime_).ActivePlayerVehicle.Get();
+    if (!bus)
+        return Fail("no bus is being driven");
+    points.insert(points.begin(), bus->GetTransform().Position());
+    return Follow(std::move(points), timeoutGameSeconds);
 }
 
 bool ScenarioDriver::IsPointingAt(const std::string& path, const std::string& targetPath, float degrees) const
@@ -270,240 +318,25 @@ bool ScenarioDriver::LogContains(const std::string& line) const
     return runtime_.Log().Contains(line);
 }
 
+bool ScenarioDriver::TakeScreenshot(const std::string& file)
+{
+    if (!screenshot_)
+        return Fail("screenshots need a window (run without --headless)");
+    if (!screenshot_(file))
+        return Fail("could not write " + file);
+    return true;
+}
+
 // ---- scripts -------------------------------------------------------------------
-
-namespace {
-
-// Splits a line into words; "double quotes" keep spaces, and # starts a comment.
-std::vector<std::string> Words(const std::string& line)
-{
-    std::vector<std::string> out;
-    std::string cur;
-    bool quoted = false, any = false;
-    for (char c : line) {
-        if (quoted) {
-            if (c == '"')
-                quoted = false;
-            else
-                cur += c;
-        } else if (c == '"') {
-            quoted = true;
-            any = true;
-        } else if (c == '#') {
-            break;
-        } else if (c == ' ' || c == '\t' || c == '\r') {
-            if (any || !cur.empty())
-                out.push_back(cur);
-            cur.clear();
-            any = false;
-        } else {
-            cur += c;
-        }
-    }
-    if (any || !cur.empty())
-        out.push_back(cur);
-    return out;
-}
-
-bool Number(const std::string& s, double& v)
-{
-    try {
-        size_t used = 0;
-        v = std::stod(s, &used);
-        return used == s.size() && std::isfinite(v);
-    } catch (...) {
-        return false;
-    }
-}
-
-} // namespace
 
 bool ScenarioDriver::RunLine(const std::string& line, std::string& error)
 {
-    auto fail = [&](const std::string& why) {
-        error = why;
-        return false;
-    };
-    std::vector<std::string> w = Words(line);
-    if (w.empty())
-        return true;
-    const std::string& verb = w[0];
-    double a = 0.0;
-    auto timeoutOf = [&](size_t at, double fallback) {
-        double t = fallback;
-        if (w.size() > at + 1 && w[at] == "timeout")
-            Number(w[at + 1], t);
-        return t;
-    };
+    return ScenarioSteps::RunLine(*this, line, error);
+}
 
-    if (verb == "start") {
-        if (w.size() != 4)
-            return fail("usage: start green|snow|city LEVEL BUS");
-        const std::optional<PlayMode> mode = PlayModeNamed(w[1]);
-        if (!mode)
-            return fail("unknown mode '" + w[1] + "' (green, snow or city)");
-        double level, bus;
-        if (!Number(w[2], level) || !Number(w[3], bus))
-            return fail("level and bus must be numbers");
-        if (!StartLevel(*mode, static_cast<int>(level), static_cast<int>(bus)))
-            return fail(error_);
-        return true;
-    }
-    if (verb == "press" || verb == "release" || verb == "click") {
-        if (w.size() != 2)
-            return fail("usage: " + verb + " PATH");
-        bool ok = verb == "press" ? Press(w[1]) : verb == "release" ? Release(w[1]) : Click(w[1]);
-        if (!ok)
-            return fail(error_);
-        Frame();
-        return true;
-    }
-    if (verb == "hold") {
-        float gas = 0, brake = 0, steer = 0;
-        double duration = -1;
-        for (size_t i = 1; i + 1 < w.size(); i += 2) {
-            double v;
-            if (!Number(w[i + 1], v))
-                return fail("'" + w[i + 1] + "' is not a number");
-            if (w[i] == "gas") gas = static_cast<float>(v);
-            else if (w[i] == "brake") brake = static_cast<float>(v);
-            else if (w[i] == "steer") steer = static_cast<float>(v);
-            else if (w[i] == "for") duration = v;
-            else return fail("unknown control '" + w[i] + "' (gas, brake, steer, for)");
-        }
-        if (w.size() % 2 == 0)
-            return fail("usage: hold [gas G] [brake B] [steer S] [for SECONDS]");
-        HoldControls(gas, brake, steer);
-        if (duration >= 0) {
-            bool ok = AdvanceGame(duration);
-            ReleaseControls();
-            if (!ok)
-                return fail(error_);
-        }
-        return true;
-    }
-    if (verb == "release-controls") {
-        ReleaseControls();
-        return true;
-    }
-    if (verb == "wait-game" || verb == "wait-real") {
-        if (w.size() != 2 || !Number(w[1], a) || a < 0)
-            return fail("usage: " + verb + " SECONDS");
-        if (verb == "wait-real") {
-            AdvanceReal(a);
-            return true;
-        }
-        if (!AdvanceGame(a))
-            return fail(error_);
-        return true;
-    }
-    if (verb == "drive" && w.size() >= 3 && w[1] == "via") {
-        // drive via X Z [X Z ...] [timeout S]: through ground points from where the bus is.
-        vehicle::VehicleController* bus = vehicle::VehicleSettings::Get(runtime_).ActivePlayerVehicle.Get();
-        if (!bus)
-            return fail("no bus is being driven");
-        std::vector<engine::Vec3> route{bus->GetTransform().Position()};
-        size_t i = 2;
-        for (; i + 1 < w.size() && w[i] != "timeout"; i += 2) {
-            double x, z;
-            if (!Number(w[i], x) || !Number(w[i + 1], z))
-                return fail("usage: drive via X Z [X Z ...] [timeout SECONDS]");
-            route.push_back(engine::Vec3(static_cast<float>(x), 0.0f, static_cast<float>(z)));
-        }
-        if (route.size() < 2)
-            return fail("usage: drive via X Z [X Z ...] [timeout SECONDS]");
-        if (!Follow(std::move(route), timeoutOf(i, 120.0)))
-            return fail(error_);
-        return true;
-    }
-    if (verb == "drive" && w.size() >= 3 && w[1] == "toward") {
-        if (!DriveToward(w[2], timeoutOf(3, 120.0)))
-            return fail(error_);
-        return true;
-    }
-    if (verb == "drive") {
-        if (w.size() < 2 || (w[1] != "pickup" && w[1] != "drop"))
-            return fail("usage: drive pickup|drop|toward PATH [timeout SECONDS]");
-        if (!DriveRoute(w[1] == "drop", timeoutOf(2, 300.0)))
-            return fail(error_);
-        return true;
-    }
-    if (verb == "wait-until") {
-        if (w.size() < 3 || (w[1] != "visible" && w[1] != "hidden"))
-            return fail("usage: wait-until visible|hidden PATH [timeout SECONDS]");
-        bool wantVisible = w[1] == "visible";
-        std::string path = w[2];
-        if (!WaitFor([&] { return IsVisible(path) == wantVisible; }, timeoutOf(3, 60.0)))
-            return fail(path + " did not become " + w[1]);
-        return true;
-    }
-    if (verb == "expect") {
-        if (w.size() < 2)
-            return fail("usage: expect visible|hidden|text|store|log|scene ...");
-        const std::string& what = w[1];
-        if ((what == "visible" || what == "hidden") && w.size() == 3) {
-            bool visible = IsVisible(w[2]);
-            if (visible != (what == "visible"))
-                return fail(w[2] + " is " + (visible ? "visible" : "hidden") + ", expected " + what);
-            return true;
-        }
-        if (what == "text" && w.size() == 4) {
-            auto text = LabelText(w[2]);
-            if (!text)
-                return fail("no label at " + w[2]);
-            if (*text != w[3])
-                return fail(w[2] + " reads \"" + *text + "\", expected \"" + w[3] + "\"");
-            return true;
-        }
-        if (what == "store" && (w.size() == 4 || w.size() == 3)) {
-            if (w.size() == 3 || w[3] == "absent") {
-                if (StoredInt(w[2]) || StoredString(w[2]))
-                    return fail("stored key " + w[2] + " is present, expected absent");
-                return true;
-            }
-            auto* store = runtime_.Service<platform::SettingsStore>();
-            if (!store || !store->HasKey(w[2]))
-                return fail("stored key " + w[2] + " is absent, expected " + w[3]);
-            double n;
-            if (Number(w[3], n)) {
-                int v = store->GetInt(w[2], 0);
-                if (v != static_cast<int>(n) || std::to_string(v) != w[3]) {
-                    if (store->GetString(w[2]) != w[3])
-                        return fail("stored key " + w[2] + " holds " + std::to_string(v) + ", expected " + w[3]);
-                }
-                return true;
-            }
-            if (store->GetString(w[2]) != w[3])
-                return fail("stored key " + w[2] + " holds \"" + store->GetString(w[2]) + "\", expected \"" + w[3] + "\"");
-            return true;
-        }
-        if (what == "log" && w.size() == 3) {
-            if (!LogContains(w[2]))
-                return fail("the log has no line \"" + w[2] + "\"");
-            return true;
-        }
-        if (what == "pointing" && w.size() == 4) {
-            if (!IsPointingAt(w[2], w[3], 12.0f))
-                return fail(w[2] + " does not point at " + w[3]);
-            return true;
-        }
-        if (what == "scene" && w.size() == 3) {
-            if (runtime_.Scenes().ActiveScene() != w[2])
-                return fail("the scene is \"" + runtime_.Scenes().ActiveScene() + "\", expected \"" + w[2] + "\"");
-            return true;
-        }
-        return fail("usage: expect visible PATH | hidden PATH | text PATH TEXT | store KEY VALUE | log LINE | pointing PATH TARGET | scene NAME");
-    }
-    if (verb == "screenshot") {
-        if (w.size() != 2)
-            return fail("usage: screenshot FILE");
-        if (!screenshot_)
-            return fail("screenshots need a window (run without --headless)");
-        if (!screenshot_(w[1]))
-            return fail("could not write " + w[1]);
-        return true;
-    }
-    return fail("unknown step '" + verb + "'");
+std::string ScenarioDriver::StepUsage()
+{
+    return ScenarioSteps::Usage();
 }
 
 int ScenarioDriver::RunScriptFile(const std::string& path, std::ostream& err)

@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+namespace platform {
+class SimulatedAdNetwork;
+}
+
 namespace app {
 
 enum class PlayMode { Green, Snow, City };
@@ -18,7 +22,8 @@ std::optional<PlayMode> PlayModeNamed(const std::string& name);
 // Drives the game headless the way a player would: starts a level as the
 // menu would set it up, presses buttons by their object path, holds the
 // driving controls, lets time pass and checks what the player would see.
-// Also runs script files of such steps (see README, "Scenario scripts").
+// Also runs script files of such steps (see README, "Scenario scripts");
+// the steps are a table, in ScenarioSteps.
 class ScenarioDriver {
 public:
     explicit ScenarioDriver(engine::Runtime& runtime, double frameSeconds = 1.0 / 60.0);
@@ -30,6 +35,9 @@ public:
     bool Press(const std::string& path);
     bool Release(const std::string& path);
     bool Click(const std::string& path);
+    // Moves the slider at the path to the value as a finger's drag would:
+    // only a shown, interactable slider, and its handlers hear of it.
+    bool Slide(const std::string& path, float value);
 
     // Held from now on, every frame, until changed.
     void HoldControls(float gas, float brake, float steer);
@@ -47,6 +55,8 @@ public:
     bool DriveRoute(bool toDrop, double timeoutGameSeconds);
     // Drives straight at an object of the scene (a water volume, say).
     bool DriveToward(const std::string& path, double timeoutGameSeconds);
+    // Drives from where the bus is through these points in turn.
+    bool DriveVia(std::vector<engine::Vec3> points, double timeoutGameSeconds);
     // True when the object's forward points at the target within the angle.
     bool IsPointingAt(const std::string& path, const std::string& targetPath, float degrees) const;
 
@@ -55,11 +65,17 @@ public:
     std::optional<int> StoredInt(const std::string& key) const;
     std::optional<std::string> StoredString(const std::string& key) const;
     bool LogContains(const std::string& line) const;
+    engine::SceneObject* FindObject(const std::string& path) const;
+    // The simulated ad network the game talks to; null with any other network.
+    platform::SimulatedAdNetwork* AdNetwork() const;
 
     void SetScreenshotHandler(std::function<bool(const std::string& file)> handler) { screenshot_ = std::move(handler); }
+    bool TakeScreenshot(const std::string& file);
 
     // One script step; false with the reason in `error`.
     bool RunLine(const std::string& line, std::string& error);
+    // Every step with its usage and meaning, one a line (for --help).
+    static std::string StepUsage();
     // A whole script: 0 when every step held, 1 with the failing line on `err`.
     int RunScript(std::istream& script, const std::string& name, std::ostream& err);
     // The same for a script file; 2 when it cannot be read.
@@ -71,7 +87,7 @@ public:
 private:
     bool Fail(const std::string& why);
     bool Follow(std::vector<engine::Vec3> route, double timeoutGameSeconds);
-    engine::SceneObject* Find(const std::string& path) const;
+    engine::SceneObject* Find(const std::string& path) const { return FindObject(path); }
     void ApplyControls();
 
     engine::Runtime& runtime_;
