@@ -13,6 +13,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "frontend/GameWindow.h"
+#include "tests/support/Picture.h"
 #include "vehicle/VehicleController.h"
 #include "vehicle/VehicleSettings.h"
 
@@ -31,55 +32,11 @@ namespace {
 using engine::Vec2;
 using engine::Vec3;
 using engine::Vec4;
+using support::Picture;
+using support::Rgb;
 
 constexpr int Width = 1280;
 constexpr int Height = 720;
-
-struct Rgb {
-    float R = 0, G = 0, B = 0;   // 0..255
-    float Max() const { return std::max({R, G, B}); }
-    float Min() const { return std::min({R, G, B}); }
-};
-
-std::ostream& operator<<(std::ostream& os, const Rgb& c)
-{
-    return os << "(" << static_cast<int>(c.R) << ", " << static_cast<int>(c.G) << ", " << static_cast<int>(c.B) << ")";
-}
-
-class Picture {
-public:
-    int W = 0, H = 0;
-    std::vector<uint8_t> Px;
-
-    Rgb At(int x, int y) const
-    {
-        x = std::clamp(x, 0, W - 1);
-        y = std::clamp(y, 0, H - 1);
-        const uint8_t* p = &Px[(static_cast<size_t>(y) * W + x) * 4];
-        return {static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2])};
-    }
-    // The mean of a small square, so texture grain does not decide a check.
-    Rgb Mean(Vec2 centre, int half = 4) const
-    {
-        Rgb sum;
-        int n = 0;
-        for (int y = -half; y <= half; ++y)
-            for (int x = -half; x <= half; ++x) {
-                const Rgb c = At(static_cast<int>(centre.x) + x, static_cast<int>(centre.y) + y);
-                sum.R += c.R, sum.G += c.G, sum.B += c.B;
-                ++n;
-            }
-        return {sum.R / n, sum.G / n, sum.B / n};
-    }
-    int Count(const engine::Rect& r, const std::function<bool(Rgb)>& is) const
-    {
-        int n = 0;
-        for (int y = static_cast<int>(r.Y); y < static_cast<int>(r.Y + r.Height); ++y)
-            for (int x = static_cast<int>(r.X); x < static_cast<int>(r.X + r.Width); ++x)
-                n += is(At(x, y)) ? 1 : 0;
-        return n;
-    }
-};
 
 bool Near(Rgb a, Vec4 c, float tolerance)
 {

@@ -13,13 +13,13 @@
 #include "engine/ui/Text.h"
 #include "frontend/GameWindow.h"
 #include "frontend/RenderStats.h"
+#include "tests/support/Picture.h"
 
-#include <SDL_image.h>
+#include <SDL.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -28,26 +28,11 @@ namespace {
 using engine::Vec2;
 using engine::Vec3;
 using engine::Vec4;
+using support::Picture;
+using support::Rgb;
 
 constexpr int Width = 640;
 constexpr int Height = 360;
-
-struct Rgb {
-    int R, G, B;
-};
-
-class Picture {
-public:
-    int W = 0, H = 0;
-    std::vector<uint8_t> Px;
-
-    Rgb At(int x, int y) const
-    {
-        const uint8_t* p = &Px[(static_cast<size_t>(y) * W + x) * 4];
-        return {p[0], p[1], p[2]};
-    }
-    Rgb At(Vec2 p) const { return At(static_cast<int>(p.x), static_cast<int>(p.y)); }
-};
 
 bool Near(Rgb a, Vec4 c, int tolerance)
 {
@@ -149,19 +134,8 @@ protected:
         std::string error;
         EXPECT_TRUE(window->SaveScreenshot(path, &error)) << error;
         // Read the PNG back, so the file on disk is what gets checked.
-        Picture p;
-        SDL_Surface* loaded = IMG_Load(path.c_str());
-        EXPECT_NE(loaded, nullptr) << IMG_GetError();
-        if (!loaded)
-            return p;
-        SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-        SDL_FreeSurface(loaded);
-        p.W = s->w;
-        p.H = s->h;
-        p.Px.resize(static_cast<size_t>(p.W) * p.H * 4);
-        for (int y = 0; y < p.H; ++y)
-            std::memcpy(&p.Px[static_cast<size_t>(y) * p.W * 4], static_cast<uint8_t*>(s->pixels) + y * s->pitch, static_cast<size_t>(p.W) * 4);
-        SDL_FreeSurface(s);
+        Picture p = Picture::Load(path, &error);
+        EXPECT_FALSE(p.IsEmpty()) << error;
         return p;
     }
 

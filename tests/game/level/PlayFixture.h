@@ -1,4 +1,5 @@
 #pragma once
+#include "app/GameServices.h"
 #include "app/SceneCatalog.h"
 #include "app/scenario/ScenarioDriver.h"
 #include "engine/Runtime.h"
@@ -20,7 +21,8 @@
 #include <memory>
 #include <string>
 
-// One process of the game, headless, on a settings store of the test's own:
+// One process of the game, headless, on a settings store of the test's own,
+// its services held by the game's own GameServices:
 // "Loading" has created the one-per-process managers, and StartLevel enters
 // the play scene the way the menu does. Every frame is one physics step
 // (0.02 s), and every frame first waits for the simulated ad network to
@@ -41,12 +43,14 @@ protected:
         std::filesystem::remove_all(folder_);
 
         rt_ = std::make_unique<engine::Runtime>();
-        store_ = std::make_unique<platform::SqliteSettingsStore>(folder_.string(), &rt_->Log());
-        device_ = std::make_unique<platform::HeadlessDevice>(rt_->Log(), 7u);
-        network_ = std::make_unique<platform::SimulatedAdNetwork>(platform::SimulatedAdNetwork::Settings{0.0, 1.0, 0.0, true, 1});
-        rt_->Provide<platform::SettingsStore>(store_.get());
-        rt_->Provide<platform::Device>(device_.get());
-        rt_->Provide<platform::AdSdk>(network_.get());
+        auto store = std::make_unique<platform::SqliteSettingsStore>(folder_.string(), &rt_->Log());
+        auto device = std::make_unique<platform::HeadlessDevice>(rt_->Log(), 7u);
+        auto network = std::make_unique<platform::SimulatedAdNetwork>(platform::SimulatedAdNetwork::Settings{0.0, 1.0, 0.0, true, 1});
+        store_ = store.get();
+        device_ = device.get();
+        network_ = network.get();
+        services_ = std::make_unique<app::GameServices>(std::move(store), std::move(device), std::move(network));
+        services_->ProvideTo(*rt_);
         rt_->SetInputHook([this] { network_->WaitIdle(); });
         app::SceneCatalog::RegisterAll(*rt_);
         rt_->Scenes().LoadNow(app::SceneCatalog::FirstScene);
@@ -58,12 +62,11 @@ protected:
     {
         driver_.reset();
         rt_->SetInputHook(nullptr);
-        rt_->Provide<platform::AdSdk>(nullptr);
-        rt_->Provide<platform::SettingsStore>(nullptr);
-        rt_->Provide<platform::Device>(nullptr);
-        network_.reset();
-        device_.reset();
-        store_.reset();
+        services_->WithdrawFrom(*rt_);
+        services_.reset();
+        store_ = nullptr;
+        device_ = nullptr;
+        network_ = nullptr;
         rt_.reset();
     }
 
@@ -145,8 +148,10 @@ protected:
 
     std::filesystem::path folder_;
     std::unique_ptr<engine::Runtime> rt_;
-    std::unique_ptr<platform::SqliteSettingsStore> store_;
-    std::unique_ptr<platform::HeadlessDevice> device_;
-    std::unique_ptr<platform::SimulatedAdNetwork> network_;
+    std::unique_ptr<app::GameServices> services_;
+    // The services' own, for what the tests set and read on them.
+    platform::SqliteSettingsStore* store_ = nullptr;
+    platform::HeadlessDevice* device_ = nullptr;
+    platform::SimulatedAdNetwork* network_ = nullptr;
     std::unique_ptr<app::ScenarioDriver> driver_;
 };

@@ -1,4 +1,5 @@
 #pragma once
+#include "app/GameServices.h"
 #include "engine/Runtime.h"
 #include "platform/HeadlessDevice.h"
 #include "platform/SqliteSettingsStore.h"
@@ -14,9 +15,10 @@
 
 // A process of the game as the tests see it: a runtime with the real SQLite
 // store on a folder of the test's own, the headless device and the simulated
-// ad network (no delays, every load filled unless a test says otherwise). Restart()
-// ends the process cleanly (the store saves) and starts a new one on the
-// same folder.
+// ad network (no delays, every load filled unless a test says otherwise),
+// held by the game's own GameServices so they go in the game's order.
+// Restart() ends the process cleanly (the store saves) and starts a new one
+// on the same folder.
 class StateFixture : public ::testing::Test {
 protected:
     void SetUp() override
@@ -40,24 +42,24 @@ protected:
     virtual void StartProcess()
     {
         rt_ = std::make_unique<engine::Runtime>();
-        store_ = std::make_unique<platform::SqliteSettingsStore>(folder_.string(), &rt_->Log());
-        device_ = std::make_unique<platform::HeadlessDevice>(rt_->Log(), 7u);
-        rt_->Provide<platform::SettingsStore>(store_.get());
-        rt_->Provide<platform::Device>(device_.get());
-        network_ = std::make_unique<platform::SimulatedAdNetwork>(adSettings_);
-        rt_->Provide<platform::AdSdk>(network_.get());
+        auto store = std::make_unique<platform::SqliteSettingsStore>(folder_.string(), &rt_->Log());
+        auto device = std::make_unique<platform::HeadlessDevice>(rt_->Log(), 7u);
+        auto network = std::make_unique<platform::SimulatedAdNetwork>(adSettings_);
+        store_ = store.get();
+        device_ = device.get();
+        network_ = network.get();
+        services_ = std::make_unique<app::GameServices>(std::move(store), std::move(device), std::move(network));
+        services_->ProvideTo(*rt_);
     }
     virtual void EndProcess()
     {
-        // The network's thread goes first: its handlers reach the runtime's
-        // queue. The other services write to the runtime's log, so they go
-        // before it too; all are withdrawn first so no hook reaches a dead one.
-        rt_->Provide<platform::AdSdk>(nullptr);
-        rt_->Provide<platform::SettingsStore>(nullptr);
-        rt_->Provide<platform::Device>(nullptr);
-        network_.reset();
-        device_.reset();
-        store_.reset();
+        // The services go before the runtime whose log they write to, in
+        // their own order; withdrawn first so no hook reaches a dead one.
+        services_->WithdrawFrom(*rt_);
+        services_.reset();
+        store_ = nullptr;
+        device_ = nullptr;
+        network_ = nullptr;
         rt_.reset();
     }
     void Restart()
@@ -105,8 +107,10 @@ protected:
 
     std::filesystem::path folder_;
     std::unique_ptr<engine::Runtime> rt_;
-    std::unique_ptr<platform::SqliteSettingsStore> store_;
-    std::unique_ptr<platform::HeadlessDevice> device_;
+    std::unique_ptr<app::GameServices> services_;
+    // The services' own, for what the tests set and read on them.
+    platform::SqliteSettingsStore* store_ = nullptr;
+    platform::HeadlessDevice* device_ = nullptr;
     platform::SimulatedAdNetwork::Settings adSettings_{0.0, 1.0, 0.0, true, 1};
-    std::unique_ptr<platform::SimulatedAdNetwork> network_;
+    platform::SimulatedAdNetwork* network_ = nullptr;
 };
