@@ -21,12 +21,12 @@ struct FrameView {
 
     engine::Vec3 ToSun{0.0f, 1.0f, 0.0f};
     engine::Vec3 SunColor{1.0f};
-    engine::Vec3 Ambient{0.5f};
-    engine::Vec3 SkyTop{0.3f, 0.55f, 0.9f};
-    engine::Vec3 SkyHorizon{0.75f, 0.85f, 0.95f};
-    engine::Vec3 SkyGround{0.4f};
-    engine::Vec3 SkyColor{0.7f};   // what water reflects at grazing angles
-    engine::Vec3 FogColor{0.7f};
+    engine::Vec3 Ambient{0.0f};
+    engine::Vec3 SkyTop{0.0f};
+    engine::Vec3 SkyHorizon{0.0f};
+    engine::Vec3 SkyGround{0.0f};
+    engine::Vec3 SkyColor{0.0f};   // what water reflects at grazing angles
+    engine::Vec3 FogColor{0.0f};
     float FogDensity = 0.0f;
     float SkyFogAmount = 0.0f;     // how far fog covers the sky's horizon band
     engine::Vec2 FarFade{500.0f, 1000.0f};
