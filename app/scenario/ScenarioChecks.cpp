@@ -64,7 +64,7 @@ bool Store(ScenarioDriver& driver, const Words& w, std::string& error)
 bool Flushed(ScenarioDriver& driver, const Words& w, std::string& error)
 {
     auto* store = dynamic_cast<platform::SqliteSettingsStore*>(driver.Runtime().Service<platform::SettingsStore>());
-    if (!store || !store->IsPersistent())
+    if (!store)
         return Fail(error, "the game keeps no settings database file");
     std::optional<std::string> value;
     if (!StoredFile::Read(store->FilePath(), w[2], value, error))
