@@ -27,7 +27,8 @@ int StorePrinter::Run(const AppOptions& options, std::ostream& out, std::ostream
         return 0;
     engine::DiagnosticLog log;
     log.SetSink([&err](const std::string& line) { err << line << '\n'; });
-    platform::SqliteSettingsStore store(folder, &log);
+    // Looking only reads: a damaged file is not moved, a bad row not repaired.
+    platform::SqliteSettingsStore store(folder, &log, platform::SqliteSettingsStore::Access::ReadOnly);
     Print(store, out);
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <climits>
 #include <cstdlib>
 #include <ctime>
@@ -17,8 +18,11 @@ namespace platform {
 
 namespace {
 
-constexpr const char* TypeInt = "int";
-constexpr const char* TypeText = "text";
+constexpr const char* TypeInt = SettingsRowReader::TypeInt;
+constexpr const char* TypeText = SettingsRowReader::TypeText;
+constexpr const char* CreateTable =
+    "CREATE TABLE IF NOT EXISTS entries("
+    "key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, int_value INTEGER, text_value TEXT)";
 
 // Another game instance holding the lock is not damage: waiting a little
 // covers a checkpoint of the other process, and past that we leave the file alone.
@@ -39,10 +43,73 @@ std::string ColumnString(sqlite3_stmt* statement, int column)
     return std::string(text, static_cast<size_t>(sqlite3_column_bytes(statement, column)));
 }
 
+bool QueryTextOn(sqlite3* db, const char* sql, std::string& result)
+{
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) {
+        return false;
+    }
+    const bool hasRow = sqlite3_step(statement) == SQLITE_ROW;
+    if (hasRow) {
+        result = ColumnString(statement, 0);
+    }
+    sqlite3_finalize(statement); // keeps the step's error for sqlite3_errmsg
+    return hasRow;
+}
+
+// A key as it can go into a log line: it came from the file.
+std::string Printable(const std::string& key)
+{
+    std::string out = key.substr(0, 64);
+    for (char& c : out) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+            c = '?';
+        }
+    }
+    return key.size() > out.size() ? out + "..." : out;
+}
+
+// The file as a "file:" URI, for the read-only ways of opening it.
+std::string FileUri(const std::string& path, const char* query)
+{
+    static const char* hex = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += hex[c >> 4];
+            uri += hex[c & 15];
+        }
+    }
+    return uri + "?" + query;
+}
+
+bool BindValue(sqlite3_stmt* statement, const std::string& key, const SettingsValue& value)
+{
+    sqlite3_bind_text64(statement, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+    if (value.IsInt) {
+        sqlite3_bind_text(statement, 2, TypeInt, -1, SQLITE_STATIC);
+        sqlite3_bind_int(statement, 3, value.IntValue);
+        sqlite3_bind_null(statement, 4);
+    } else {
+        sqlite3_bind_text(statement, 2, TypeText, -1, SQLITE_STATIC);
+        sqlite3_bind_null(statement, 3);
+        sqlite3_bind_text64(statement, 4, value.TextValue.data(), value.TextValue.size(), SQLITE_STATIC,
+                            SQLITE_UTF8);
+    }
+    const bool isDone = sqlite3_step(statement) == SQLITE_DONE;
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    return isDone;
+}
+
 } // namespace
 
-SqliteSettingsStore::SqliteSettingsStore(const std::string& folder, engine::DiagnosticLog* log)
+SqliteSettingsStore::SqliteSettingsStore(const std::string& folder, engine::DiagnosticLog* log, Access access)
     : log_(log)
+    , access_(access)
 {
     Open(folder);
 }
@@ -84,28 +151,64 @@ void SqliteSettingsStore::Open(const std::string& folder)
     if (!ec) {
         folderPath = absolutePath;
     }
+    folder_ = folderPath.string();
     filePath_ = (folderPath / "settings.db").string();
-
-    fs::create_directories(folderPath, ec);
-    if (ec) {
-        WriteLog("settings store could not create the folder " + folderPath.string() + " (" + ec.message()
-                 + "); progress will not be kept this session");
-        return;
-    }
-
     const bool existed = PathExists(filePath_);
-    std::string reason;
-    bool isInUse = false;
-    if (TryOpen(reason, isInUse)) {
-        return;
-    }
-    if (!existed || isInUse) {
-        // Nothing damaged to move aside: there was no file, or another process holds it.
-        WriteLog("settings store could not open " + filePath_ + " (" + reason
-                 + "); progress will not be kept this session");
-        return;
-    }
 
+    Loaded loaded;
+    std::string reason;
+    if (access_ == Access::ReadOnly) {
+        if (existed && !LoadReadOnly(loaded, reason)) {
+            WriteLog("settings store could not read " + filePath_ + " (" + reason + ")");
+        }
+        LogDropped(loaded);
+        values_ = std::move(loaded.Values);
+        return;
+    }
+    if (!MakeFolder()) {
+        return;
+    }
+    const Failure failure = TryOpen(loaded, reason);
+    if (failure == Failure::None) {
+        if (existed && !loaded.HasTable) {
+            WriteLog("settings store found no entries table in " + filePath_ + "; starting from defaults");
+        }
+        values_ = std::move(loaded.Values);
+        return;
+    }
+    if (failure == Failure::Unavailable || !existed) {
+        // Not damage: read what can be read, play from memory, and let every
+        // save try again. The file stays where it is.
+        Loaded readable;
+        std::string readReason;
+        const bool isRead = existed && LoadReadOnly(readable, readReason);
+        std::string what = isRead ? "playing from what it holds"
+                                  : existed ? "could not read it either (" + readReason + ")" : "there is no file yet";
+        WriteLog("settings store cannot write " + filePath_ + " (" + reason + "); " + what
+                 + "; progress will not be kept until it can be written again (every save tries)");
+        values_ = std::move(readable.Values);
+        return;
+    }
+    OpenDamaged(reason);
+}
+
+bool SqliteSettingsStore::MakeFolder()
+{
+    std::error_code ec;
+    fs::create_directories(folder_, ec);
+    if (!ec) {
+        return true;
+    }
+    if (!isSaveFailureLogged_) {
+        WriteLog("settings store could not create the folder " + folder_ + " (" + ec.message()
+                 + "); progress will not be kept until it can (every save tries again)");
+        isSaveFailureLogged_ = true;
+    }
+    return false;
+}
+
+void SqliteSettingsStore::OpenDamaged(const std::string& reason)
+{
     std::string asidePath;
     std::string moveReason;
     if (!MoveAside(asidePath, moveReason)) {
@@ -113,8 +216,9 @@ void SqliteSettingsStore::Open(const std::string& folder)
                  + filePath_ + " and progress will not be kept this session");
         return;
     }
+    Loaded fresh;
     std::string freshReason;
-    if (!TryOpen(freshReason, isInUse)) {
+    if (TryOpen(fresh, freshReason) != Failure::None) {
         WriteLog("settings store damaged (" + reason + "); moved it to " + asidePath
                  + " but could not create a fresh one (" + freshReason + "); progress will not be kept this session");
         return;
@@ -122,122 +226,255 @@ void SqliteSettingsStore::Open(const std::string& folder)
     WriteLog("settings store damaged (" + reason + "); moved it to " + asidePath + " and started from defaults");
 }
 
-bool SqliteSettingsStore::TryOpen(std::string& reason, bool& isInUse)
+SqliteSettingsStore::Failure SqliteSettingsStore::Classify(int code) const
 {
-    isInUse = false;
+    switch (code & 0xff) {
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    case SQLITE_ERROR:
+    case SQLITE_FORMAT:
+    case SQLITE_MISMATCH:
+    case SQLITE_SCHEMA:
+        return Failure::Damaged;
+    default:
+        // Full disk, I/O errors, locks, permissions, memory: the file may be fine.
+        return Failure::Unavailable;
+    }
+}
+
+SqliteSettingsStore::Failure SqliteSettingsStore::TryOpen(Loaded& loaded, std::string& reason)
+{
     const int openResult = sqlite3_open_v2(filePath_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    auto fail = [&](const std::string& why) {
-        const int code = db_ != nullptr ? sqlite3_errcode(db_) : openResult;
-        isInUse = (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED;
+    auto fail = [&](Failure failure, const std::string& why) {
         reason = why;
         Close();
-        return false;
+        return failure;
     };
     if (openResult != SQLITE_OK) {
-        return fail(db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(openResult));
+        const int code = db_ != nullptr ? sqlite3_extended_errcode(db_) : openResult;
+        return fail(Classify(code), db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(openResult));
     }
     sqlite3_busy_timeout(db_, BusyTimeoutMs);
     // SQLite quietly falls back to read-only when it cannot write the file.
     if (sqlite3_db_readonly(db_, "main") == 1) {
-        return fail("the file is read-only");
+        return fail(Failure::Unavailable, "the file is read-only");
     }
-    // Everything is checked before anything is written, so a file that turns
-    // out to be damaged is moved aside exactly as it was found. A damaged page can hide in a part a plain read does not touch (the key
-    // index); the check is cheap on a file this small.
-    std::string checkResult;
-    if (!QueryText("PRAGMA quick_check", checkResult)) {
-        return fail(sqlite3_errmsg(db_));
+    // Everything is checked and read before anything is written, so a file
+    // that turns out to be damaged is moved aside exactly as it was found.
+    Failure failure = Inspect(loaded, reason);
+    if (failure == Failure::None) {
+        failure = Prepare(reason);
     }
-    if (checkResult != "ok") {
-        return fail("integrity check: " + checkResult);
+    if (failure != Failure::None) {
+        return fail(failure, reason);
     }
-    std::string tableCount;
-    if (!QueryText("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'entries'", tableCount)) {
-        return fail(sqlite3_errmsg(db_));
-    }
-    std::map<std::string, Value> loaded;
-    std::string readReason;
-    if (tableCount != "0" && !ReadAll(loaded, readReason)) {
-        return fail(readReason);
-    }
-
-    // WAL with synchronous=NORMAL: a committed save survives a killed process
-    // at a few tens of microseconds a save.
-    if (!Exec("PRAGMA journal_mode=WAL") || !Exec("PRAGMA synchronous=NORMAL")
-        || !Exec("CREATE TABLE IF NOT EXISTS entries("
-                 "key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, int_value INTEGER, text_value TEXT)")) {
-        return fail(sqlite3_errmsg(db_));
-    }
+    LogDropped(loaded);
+    Repair(loaded);
     if (sqlite3_prepare_v2(db_,
                            "INSERT OR REPLACE INTO entries(key, type, int_value, text_value) VALUES(?1, ?2, ?3, ?4)",
                            -1, &upsert_, nullptr)
         != SQLITE_OK) {
-        return fail(sqlite3_errmsg(db_));
+        return fail(Classify(sqlite3_extended_errcode(db_)), sqlite3_errmsg(db_));
     }
-    values_ = std::move(loaded);
-    return true;
+    return Failure::None;
 }
 
-bool SqliteSettingsStore::ReadAll(std::map<std::string, Value>& values, std::string& reason)
+SqliteSettingsStore::Failure SqliteSettingsStore::Inspect(Loaded& loaded, std::string& reason)
 {
-    sqlite3_stmt* select = nullptr;
-    if (sqlite3_prepare_v2(db_, "SELECT key, type, int_value, text_value FROM entries", -1, &select, nullptr)
-        != SQLITE_OK) {
+    // A damaged page can hide in a part a plain read does not touch (the key
+    // index); the check is cheap on a file this small.
+    std::string checkResult;
+    if (!QueryText("PRAGMA quick_check", checkResult)) {
         reason = sqlite3_errmsg(db_);
-        return false;
+        return Classify(sqlite3_extended_errcode(db_));
+    }
+    if (checkResult != "ok") {
+        reason = "integrity check: " + checkResult;
+        return Failure::Damaged;
+    }
+    return ReadAll(db_, loaded, reason);
+}
+
+SqliteSettingsStore::Failure SqliteSettingsStore::Prepare(std::string& reason)
+{
+    // WAL with synchronous=NORMAL: a committed save survives a killed process
+    // at a few tens of microseconds a save.
+    if (!Exec("PRAGMA journal_mode=WAL") || !Exec("PRAGMA synchronous=NORMAL") || !Exec(CreateTable)) {
+        reason = sqlite3_errmsg(db_);
+        return Classify(sqlite3_extended_errcode(db_));
+    }
+    return Failure::None;
+}
+
+SqliteSettingsStore::Failure SqliteSettingsStore::ReadAll(sqlite3* db, Loaded& loaded, std::string& reason)
+{
+    std::string tableCount;
+    if (!QueryTextOn(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'entries'", tableCount)) {
+        reason = sqlite3_errmsg(db);
+        return Classify(sqlite3_extended_errcode(db));
+    }
+    loaded.HasTable = tableCount != "0";
+    if (!loaded.HasTable) {
+        return Failure::None;
+    }
+    std::string keyColumns;
+    QueryTextOn(db, "SELECT group_concat(name) FROM pragma_table_info('entries') WHERE pk > 0", keyColumns);
+    loaded.HasKeyConstraint = keyColumns == "key";
+    // Without its key the table holds every save as a row of its own: read
+    // them oldest first so the latest value of a key wins.
+    const char* select = loaded.HasKeyConstraint
+                             ? "SELECT key, type, int_value, text_value FROM entries"
+                             : "SELECT key, type, int_value, text_value FROM entries ORDER BY rowid";
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, select, -1, &statement, nullptr) != SQLITE_OK) {
+        reason = sqlite3_errmsg(db);
+        return Failure::Damaged; // not our table
     }
     int stepResult = SQLITE_ROW;
-    while ((stepResult = sqlite3_step(select)) == SQLITE_ROW) {
-        // Anything this code would never have written means the file is not ours to trust.
-        if (sqlite3_column_type(select, 0) != SQLITE_TEXT) {
-            reason = "a key that is not text";
-            sqlite3_finalize(select);
-            return false;
+    while ((stepResult = sqlite3_step(statement)) == SQLITE_ROW) {
+        SettingsRowCells cells;
+        cells.IsKeyText = sqlite3_column_type(statement, 0) == SQLITE_TEXT;
+        cells.Key = ColumnString(statement, 0);
+        cells.Type = ColumnString(statement, 1);
+        cells.IsIntCellInteger = sqlite3_column_type(statement, 2) == SQLITE_INTEGER;
+        cells.IntCell = sqlite3_column_int64(statement, 2);
+        cells.TextCell = ColumnString(statement, 3);
+        std::string problem;
+        std::optional<SettingsValue> value = SettingsRowReader::Read(cells, problem);
+        if (!value) {
+            const std::string name = cells.IsKeyText ? "key '" + Printable(cells.Key) + "'" : "a row";
+            loaded.Dropped.push_back("settings store dropped " + name + " (" + problem + ")");
+            continue;
         }
-        const std::string key = ColumnString(select, 0);
-        const std::string type = ColumnString(select, 1);
-        Value value;
-        if (type == TypeInt) {
-            const sqlite3_int64 number = sqlite3_column_int64(select, 2);
-            if (sqlite3_column_type(select, 2) != SQLITE_INTEGER || number < INT_MIN || number > INT_MAX) {
-                reason = "key '" + key + "' holds no valid integer";
-                sqlite3_finalize(select);
-                return false;
-            }
-            value.IsInt = true;
-            value.IntValue = static_cast<int>(number);
-        } else if (type == TypeText) {
-            value.TextValue = ColumnString(select, 3);
-        } else {
-            reason = "key '" + key + "' has unknown type '" + type + "'";
-            sqlite3_finalize(select);
-            return false;
+        if (loaded.Values.count(cells.Key) != 0) {
+            ++loaded.SupersededRows;
         }
-        values[key] = std::move(value);
+        loaded.Values[cells.Key] = std::move(*value);
     }
     if (stepResult != SQLITE_DONE) {
-        reason = sqlite3_errmsg(db_);
+        reason = sqlite3_errmsg(db);
     }
-    sqlite3_finalize(select);
-    return stepResult == SQLITE_DONE;
+    sqlite3_finalize(statement);
+    return stepResult == SQLITE_DONE ? Failure::None : Classify(sqlite3_extended_errcode(db));
 }
 
-bool SqliteSettingsStore::MoveAside(std::string& asidePath, std::string& reason)
+bool SqliteSettingsStore::LoadReadOnly(Loaded& loaded, std::string& reason)
+{
+    // Without a -wal the file alone holds everything, and "immutable" reads it
+    // without creating any file next to it; with one, the -wal must be read too.
+    const bool hasWal = PathExists(filePath_ + "-wal");
+    for (const char* query : {hasWal ? "mode=ro" : "immutable=1", "immutable=1"}) {
+        sqlite3* db = nullptr;
+        const std::string uri = FileUri(filePath_, query);
+        const int openResult = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        Loaded attempt;
+        bool isRead = false;
+        if (openResult == SQLITE_OK) {
+            sqlite3_busy_timeout(db, BusyTimeoutMs);
+            isRead = ReadAll(db, attempt, reason) == Failure::None;
+        } else {
+            reason = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(openResult);
+        }
+        sqlite3_close_v2(db);
+        if (isRead) {
+            loaded = std::move(attempt);
+            return true;
+        }
+    }
+    return false;
+}
+
+void SqliteSettingsStore::LogDropped(const Loaded& loaded)
+{
+    for (const std::string& line : loaded.Dropped) {
+        WriteLog(line);
+    }
+}
+
+void SqliteSettingsStore::Repair(const Loaded& loaded)
+{
+    if (!loaded.HasTable || (loaded.Dropped.empty() && loaded.HasKeyConstraint && loaded.SupersededRows == 0)) {
+        return;
+    }
+    if (!loaded.Dropped.empty()) {
+        std::string asidePath;
+        std::string copyReason;
+        if (!CopyAside(asidePath, copyReason)) {
+            WriteLog("settings store could not keep a copy of " + filePath_ + " (" + copyReason
+                     + "); left its rows as they are");
+            return;
+        }
+        WriteLog("settings store kept a copy of the file as it was at " + asidePath);
+    }
+    // One transaction: the table is rebuilt whole from what was read, or not at all.
+    sqlite3_stmt* insert = nullptr;
+    bool isOk = Exec("BEGIN IMMEDIATE") && Exec("DROP TABLE entries") && Exec(CreateTable)
+                && sqlite3_prepare_v2(db_, "INSERT INTO entries(key, type, int_value, text_value) VALUES(?1, ?2, ?3, ?4)",
+                                      -1, &insert, nullptr)
+                       == SQLITE_OK;
+    for (auto entry = loaded.Values.begin(); isOk && entry != loaded.Values.end(); ++entry) {
+        isOk = BindValue(insert, entry->first, entry->second);
+    }
+    sqlite3_finalize(insert);
+    isOk = isOk && Exec("COMMIT");
+    if (!isOk) {
+        const std::string reason = sqlite3_errmsg(db_);
+        if (sqlite3_get_autocommit(db_) == 0) {
+            Exec("ROLLBACK");
+        }
+        WriteLog("settings store could not rebuild the table of " + filePath_ + " (" + reason + "); left it as it was");
+        return;
+    }
+    if (!loaded.HasKeyConstraint || loaded.SupersededRows > 0) {
+        WriteLog("settings store rebuilt the table of " + filePath_ + " with its key (" +
+                 std::to_string(loaded.SupersededRows) + " older rows of the same keys dropped)");
+    }
+}
+
+std::string SqliteSettingsStore::AsidePathFor(const std::string& stamp) const
+{
+    // Never overwrite an earlier copy, nor pair it with someone else's -wal.
+    const std::string base = filePath_ + ".damaged-" + stamp;
+    std::string path = base;
+    for (int counter = 2; PathExists(path) || PathExists(path + "-wal") || PathExists(path + "-shm"); ++counter) {
+        path = base + "-" + std::to_string(counter);
+    }
+    return path;
+}
+
+namespace {
+std::string NowStamp()
 {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    return stamp;
+}
+} // namespace
 
-    // Never overwrite an earlier damaged copy, nor pair it with someone else's -wal.
-    const std::string base = filePath_ + ".damaged-" + stamp;
-    asidePath = base;
-    for (int counter = 2; PathExists(asidePath) || PathExists(asidePath + "-wal") || PathExists(asidePath + "-shm");
-         ++counter) {
-        asidePath = base + "-" + std::to_string(counter);
+bool SqliteSettingsStore::CopyAside(std::string& asidePath, std::string& reason)
+{
+    // VACUUM INTO writes the database as this connection sees it, -wal
+    // included, into a file of its own.
+    asidePath = AsidePathFor(NowStamp());
+    sqlite3_stmt* vacuum = nullptr;
+    bool isOk = sqlite3_prepare_v2(db_, "VACUUM INTO ?1", -1, &vacuum, nullptr) == SQLITE_OK;
+    if (isOk) {
+        sqlite3_bind_text(vacuum, 1, asidePath.c_str(), -1, SQLITE_TRANSIENT);
+        isOk = sqlite3_step(vacuum) == SQLITE_DONE;
     }
+    if (!isOk) {
+        reason = sqlite3_errmsg(db_);
+    }
+    sqlite3_finalize(vacuum);
+    return isOk;
+}
 
+bool SqliteSettingsStore::MoveAside(std::string& asidePath, std::string& reason)
+{
+    asidePath = AsidePathFor(NowStamp());
     std::error_code ec;
     fs::rename(filePath_, asidePath, ec);
     if (ec) {
@@ -271,16 +508,7 @@ void SqliteSettingsStore::Close()
 
 bool SqliteSettingsStore::QueryText(const char* sql, std::string& result)
 {
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr) != SQLITE_OK) {
-        return false;
-    }
-    const bool hasRow = sqlite3_step(statement) == SQLITE_ROW;
-    if (hasRow) {
-        result = ColumnString(statement, 0);
-    }
-    sqlite3_finalize(statement); // keeps the step's error for sqlite3_errmsg
-    return hasRow;
+    return QueryTextOn(db_, sql, result);
 }
 
 bool SqliteSettingsStore::Exec(const char* sql)
@@ -308,7 +536,7 @@ int SqliteSettingsStore::GetInt(const std::string& key) const
 
 void SqliteSettingsStore::SetInt(const std::string& key, int value)
 {
-    Set(key, Value{true, value, {}});
+    Set(key, SettingsValue{true, value, {}});
 }
 
 std::string SqliteSettingsStore::GetString(const std::string& key) const
@@ -319,7 +547,7 @@ std::string SqliteSettingsStore::GetString(const std::string& key) const
 
 void SqliteSettingsStore::SetString(const std::string& key, const std::string& value)
 {
-    Set(key, Value{false, 0, value});
+    Set(key, SettingsValue{false, 0, value});
 }
 
 bool SqliteSettingsStore::HasKey(const std::string& key) const
@@ -327,7 +555,7 @@ bool SqliteSettingsStore::HasKey(const std::string& key) const
     return values_.count(key) != 0;
 }
 
-void SqliteSettingsStore::Set(const std::string& key, Value value)
+void SqliteSettingsStore::Set(const std::string& key, SettingsValue value)
 {
     const auto found = values_.find(key);
     if (found != values_.end() && found->second == value) {
@@ -339,53 +567,71 @@ void SqliteSettingsStore::Set(const std::string& key, Value value)
 
 void SqliteSettingsStore::Save()
 {
-    if (pending_.empty()) {
+    if (pending_.empty() || access_ == Access::ReadOnly) {
         return;
     }
-    if (db_ == nullptr) {
-        pending_.clear(); // memory only: there is nowhere to write, and that was logged at open
+    // Playing from memory: the file may be writable again (space freed, the
+    // lock gone, permissions mended). What could not be opened was said once.
+    if (db_ == nullptr && !ReopenForWriting()) {
         return;
     }
-
     std::string reason;
+    if (!WritePending(reason)) {
+        // The values stay in memory and pending, so the next Save writes them all.
+        if (!isSaveFailureLogged_) {
+            WriteLog("settings store could not save " + std::to_string(pending_.size()) + " changes (" + reason
+                     + "); keeping them and trying again at every save");
+            isSaveFailureLogged_ = true;
+        }
+        return;
+    }
+    isSaveFailureLogged_ = false;
+    pending_.clear();
+}
+
+bool SqliteSettingsStore::ReopenForWriting()
+{
+    if (!MakeFolder()) {
+        return false;
+    }
+    Loaded onDisk;
+    std::string reason;
+    // Never moved aside in the middle of play: a file that reads as damaged
+    // now is left for the next start to judge.
+    if (TryOpen(onDisk, reason) != Failure::None) {
+        return false;
+    }
+    // Keys the file lacks (it is new, or the first look missed them) are written too.
+    for (const auto& [key, value] : values_) {
+        if (onDisk.Values.count(key) == 0) {
+            pending_.insert(key);
+        }
+    }
+    WriteLog("settings store can write " + filePath_ + " again");
+    isSaveFailureLogged_ = false;
+    return true;
+}
+
+bool SqliteSettingsStore::WritePending(std::string& reason)
+{
     bool isOk = Exec("BEGIN IMMEDIATE");
     if (!isOk) {
         reason = sqlite3_errmsg(db_);
     }
     for (auto key = pending_.begin(); isOk && key != pending_.end(); ++key) {
-        const Value& value = values_.at(*key);
-        sqlite3_bind_text64(upsert_, 1, key->data(), key->size(), SQLITE_STATIC, SQLITE_UTF8);
-        if (value.IsInt) {
-            sqlite3_bind_text(upsert_, 2, TypeInt, -1, SQLITE_STATIC);
-            sqlite3_bind_int(upsert_, 3, value.IntValue);
-            sqlite3_bind_null(upsert_, 4);
-        } else {
-            sqlite3_bind_text(upsert_, 2, TypeText, -1, SQLITE_STATIC);
-            sqlite3_bind_null(upsert_, 3);
-            sqlite3_bind_text64(upsert_, 4, value.TextValue.data(), value.TextValue.size(), SQLITE_STATIC,
-                                SQLITE_UTF8);
-        }
-        if (sqlite3_step(upsert_) != SQLITE_DONE) {
+        if (!BindValue(upsert_, *key, values_.at(*key))) {
             reason = sqlite3_errmsg(db_);
             isOk = false;
         }
-        sqlite3_reset(upsert_);
-        sqlite3_clear_bindings(upsert_);
     }
     if (isOk && !Exec("COMMIT")) {
         reason = sqlite3_errmsg(db_);
         isOk = false;
     }
-    if (!isOk) {
-        if (sqlite3_get_autocommit(db_) == 0) {
-            Exec("ROLLBACK");
-        }
-        // The values stay in memory and pending, so the next Save writes them all.
-        WriteLog("settings store could not save " + std::to_string(pending_.size()) + " changes (" + reason
-                 + "); keeping them and trying again at the next save");
-        return;
+    if (!isOk && sqlite3_get_autocommit(db_) == 0) {
+        Exec("ROLLBACK");
     }
-    pending_.clear();
+    return isOk;
 }
 
 std::vector<SqliteSettingsStore::Entry> SqliteSettingsStore::AllEntries() const

@@ -4,6 +4,8 @@
 #include <sqlite3.h>
 
 #include <signal.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -212,18 +214,6 @@ TEST_F(SqliteSettingsStoreTest, DamagedFileIsMovedAsideAndTheGameStartsFromDefau
         {"short garbage", [](const fs::path& p) { WriteBytes(p, "hello"); }, "file is not a database"},
         {"wrong schema", [](const fs::path& p) { MakeDatabase(p, "CREATE TABLE entries(a, b); INSERT INTO entries VALUES(1, 2);"); },
          "no such column"},
-        {"unknown type",
-         [](const fs::path& p) {
-             MakeDatabase(p, "CREATE TABLE entries(key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, int_value INTEGER, "
-                             "text_value TEXT); INSERT INTO entries VALUES('coins', 'float', 1, NULL);");
-         },
-         "unknown type"},
-        {"int out of range",
-         [](const fs::path& p) {
-             MakeDatabase(p, "CREATE TABLE entries(key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, int_value INTEGER, "
-                             "text_value TEXT); INSERT INTO entries VALUES('coins', 'int', 9999999999, NULL);");
-         },
-         "no valid integer"},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.Name);
@@ -379,3 +369,335 @@ TEST(SqliteSettingsStoreFolder, DefaultFolderFollowsTheDataHomeRules)
 }
 
 } // namespace
+
+namespace {
+
+constexpr const char* Schema =
+    "CREATE TABLE entries(key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, int_value INTEGER, text_value TEXT);";
+constexpr const char* GoodRows =
+    "INSERT INTO entries VALUES('Curreny', 'int', 500, NULL);"
+    "INSERT INTO entries VALUES('Name', 'text', NULL, 'Ada');";
+
+int CountRows(const fs::path& path)
+{
+    sqlite3* db = nullptr;
+    std::string uri = "file:" + path.string() + "?immutable=1";
+    int count = -1;
+    if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
+        sqlite3_exec(
+            db, "SELECT count(*) FROM entries",
+            [](void* out, int, char** cells, char**) {
+                *static_cast<int*>(out) = std::atoi(cells[0]);
+                return 0;
+            },
+            &count, nullptr);
+    }
+    sqlite3_close(db);
+    return count;
+}
+
+std::vector<std::string> FolderNames(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& item : fs::directory_iterator(folder)) {
+        names.push_back(item.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool HasLine(const engine::DiagnosticLog& log, const std::string& part)
+{
+    return std::any_of(log.Lines().begin(), log.Lines().end(),
+                       [&](const std::string& line) { return line.find(part) != std::string::npos; });
+}
+
+struct BadRowCase {
+    const char* Name;
+    const char* Row;        // SQL that adds the bad row
+    const char* LogPart;    // names the key and the problem
+    bool LaxSchema = false; // a key column that allows NULL and blobs
+};
+
+} // namespace
+
+// One bad row costs its own key only: the rest is kept, the row is dropped
+// with a line naming it, a copy of the file as it was is kept aside, and
+// the file is clean from then on.
+TEST_F(SqliteSettingsStoreTest, BadRowsAreDroppedOneByOneAndTheRestIsKept)
+{
+    const std::vector<BadRowCase> cases{
+        {"text for an integer", "INSERT INTO entries VALUES('Level2IsLocked', 'int', 'zero', NULL);",
+         "key 'Level2IsLocked' (it holds no integer)"},
+        {"integer out of range", "INSERT INTO entries VALUES('Level2IsLocked', 'int', 9999999999, NULL);",
+         "key 'Level2IsLocked' (its integer 9999999999 is out of range)"},
+        {"unknown type", "INSERT INTO entries VALUES('Level2IsLocked', 'float', 1, NULL);",
+         "key 'Level2IsLocked' (its type 'float' is unknown)"},
+        {"real for an integer", "INSERT INTO entries VALUES('Level2IsLocked', 'int', 0.5, NULL);",
+         "key 'Level2IsLocked' (it holds no integer)"},
+        {"blob key", "INSERT INTO entries VALUES(X'00ff', 'int', 1, NULL);", "dropped a row (its key is not text)", true},
+        {"null key", "INSERT INTO entries VALUES(NULL, 'int', 1, NULL);", "dropped a row (its key is not text)", true},
+    };
+    for (const BadRowCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TearDown();
+        SetUp();
+        const std::string schema = c.LaxSchema ? "CREATE TABLE entries(key PRIMARY KEY, type TEXT NOT NULL, "
+                                                 "int_value INTEGER, text_value TEXT);"
+                                               : Schema;
+        MakeDatabase(DbPath(), schema + GoodRows + c.Row);
+        const std::string before = ReadBytes(DbPath());
+        {
+            engine::DiagnosticLog log;
+            SqliteSettingsStore store(Folder(), &log);
+            EXPECT_TRUE(store.IsPersistent());
+            EXPECT_EQ(store.GetInt("Curreny", 0), 500);
+            EXPECT_EQ(store.GetString("Name"), "Ada");
+            EXPECT_FALSE(store.HasKey("Level2IsLocked"));
+            EXPECT_TRUE(HasLine(log, c.LogPart));
+            EXPECT_TRUE(HasLine(log, "kept a copy of the file as it was"));
+            EXPECT_FALSE(HasLine(log, "damaged (")) << "salvaged, not started afresh";
+            const auto copies = DamagedCopies();
+            ASSERT_EQ(copies.size(), 1u);
+            EXPECT_EQ(CountRows(copies[0]), 3) << "the copy holds the file as it was, bad row and all";
+            store.SetInt("Level3IsLocked", 0);
+        }
+        EXPECT_NE(ReadBytes(DbPath()), before);
+        engine::DiagnosticLog again;
+        SqliteSettingsStore reopened(Folder(), &again);
+        EXPECT_TRUE(again.Lines().empty()) << "the bad row is gone from the file: " << again.Lines().front();
+        EXPECT_EQ(reopened.GetInt("Curreny", 0), 500);
+        EXPECT_EQ(reopened.GetInt("Level3IsLocked", 1), 0);
+        EXPECT_EQ(DamagedCopies().size(), 1u);
+    }
+}
+
+TEST_F(SqliteSettingsStoreTest, AFileWithoutTheTableIsAFreshStartThatSaysSo)
+{
+    MakeDatabase(DbPath(), "CREATE TABLE other(a); INSERT INTO other VALUES(1);");
+    {
+        SqliteSettingsStore store(Folder(), &log_);
+        EXPECT_TRUE(store.AllEntries().empty());
+        store.SetInt("Curreny", 100);
+    }
+    ASSERT_EQ(log_.Lines().size(), 1u);
+    EXPECT_NE(log_.Lines()[0].find("found no entries table"), std::string::npos) << log_.Lines()[0];
+    EXPECT_TRUE(DamagedCopies().empty());
+    SqliteSettingsStore reopened(Folder(), nullptr);
+    EXPECT_EQ(reopened.GetInt("Curreny", 0), 100);
+}
+
+// A table that lost its primary key grew a row at every save; the latest
+// row of each key is the value, and the table is rebuilt once, with its key.
+TEST_F(SqliteSettingsStoreTest, ATableWithoutItsKeyIsRebuiltWithTheLatestValues)
+{
+    MakeDatabase(DbPath(), "CREATE TABLE entries(key TEXT NOT NULL, type TEXT NOT NULL, int_value INTEGER, text_value TEXT);"
+                           "INSERT INTO entries VALUES('Curreny', 'int', 100, NULL);"
+                           "INSERT INTO entries VALUES('Name', 'text', NULL, 'Ada');"
+                           "INSERT INTO entries VALUES('Curreny', 'int', 300, NULL);"
+                           "INSERT INTO entries VALUES('Curreny', 'int', 800, NULL);");
+    {
+        SqliteSettingsStore store(Folder(), &log_);
+        EXPECT_EQ(store.GetInt("Curreny", 0), 800);
+        EXPECT_EQ(store.GetString("Name"), "Ada");
+        ASSERT_EQ(log_.Lines().size(), 1u);
+        EXPECT_NE(log_.Lines()[0].find("rebuilt the table"), std::string::npos) << log_.Lines()[0];
+        EXPECT_NE(log_.Lines()[0].find("2 older rows"), std::string::npos) << log_.Lines()[0];
+        EXPECT_TRUE(DamagedCopies().empty()) << "nothing the player had was dropped";
+        for (int save = 0; save < 3; ++save) {
+            store.SetInt("Curreny", 900 + save);
+            store.Save();
+        }
+    }
+    EXPECT_EQ(CountRows(DbPath()), 2) << "no row more per save";
+    engine::DiagnosticLog again;
+    SqliteSettingsStore reopened(Folder(), &again);
+    EXPECT_EQ(reopened.GetInt("Curreny", 0), 902);
+    EXPECT_TRUE(again.Lines().empty());
+}
+
+// Another process holding the file in exclusive mode: nothing is damaged,
+// nothing is moved, and once the lock goes the next save lands without
+// touching the keys that were not changed.
+TEST_F(SqliteSettingsStoreTest, ALockedFileIsLeftAloneAndSavedOnceTheLockGoes)
+{
+    {
+        SqliteSettingsStore first(Folder(), nullptr);
+        first.SetInt("Curreny", 500);
+        first.SetString("Name", "Ada");
+    }
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(DbPath().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT;", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    {
+        SqliteSettingsStore store(Folder(), &log_);
+        EXPECT_FALSE(store.IsPersistent());
+        ASSERT_EQ(log_.Lines().size(), 1u);
+        EXPECT_NE(log_.Lines()[0].find("cannot write"), std::string::npos) << log_.Lines()[0];
+        EXPECT_NE(log_.Lines()[0].find("progress will not be kept until"), std::string::npos) << log_.Lines()[0];
+        store.SetInt("Level2IsLocked", 0);
+        store.Save();
+        EXPECT_EQ(log_.Lines().size(), 1u) << "said once";
+        sqlite3_close(other);
+        store.Save();
+        EXPECT_TRUE(store.IsPersistent());
+    }
+    EXPECT_TRUE(DamagedCopies().empty());
+    SqliteSettingsStore reopened(Folder(), nullptr);
+    EXPECT_EQ(reopened.GetInt("Level2IsLocked", 1), 0);
+    EXPECT_EQ(reopened.GetInt("Curreny", 0), 500);
+    EXPECT_EQ(reopened.GetString("Name"), "Ada");
+}
+
+// A file the player cannot write (left owned by root after a run with
+// sudo): it is read as it is and never moved. As root the test plays that
+// player in a child process of another user.
+TEST_F(SqliteSettingsStoreTest, AReadOnlyFileIsReadAndNeverMoved)
+{
+    {
+        SqliteSettingsStore first(Folder(), nullptr);
+        first.SetInt("Curreny", 500);
+        first.SetString("Name", "Ada");
+    }
+    const std::string before = ReadBytes(DbPath());
+    const bool isRoot = geteuid() == 0;
+    if (!isRoot) {
+        ASSERT_EQ(chmod(DbPath().c_str(), 0444), 0);
+        ASSERT_EQ(chmod(folder_.c_str(), 0555), 0);
+    } else {
+        ASSERT_EQ(chmod(folder_.c_str(), 0755), 0);
+    }
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        if (isRoot && (setgid(65534) != 0 || setuid(65534) != 0)) {
+            _exit(10);
+        }
+        engine::DiagnosticLog log;
+        SqliteSettingsStore store(Folder(), &log);
+        int failures = 0;
+        failures += store.GetInt("Curreny", 0) != 500;
+        failures += store.GetString("Name") != "Ada";
+        failures += store.IsPersistent();
+        failures += !HasLine(log, "cannot write");
+        store.SetInt("Curreny", 600);
+        store.Save();
+        failures += store.GetInt("Curreny", 0) != 600;
+        failures += log.Lines().size() != 1;
+        _exit(failures);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!isRoot) {
+        chmod(folder_.c_str(), 0700);
+        chmod(DbPath().c_str(), 0644);
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "checks that failed in the child (10: could not change user)";
+    EXPECT_EQ(ReadBytes(DbPath()), before) << "the file was changed";
+    EXPECT_TRUE(DamagedCopies().empty());
+}
+
+// A full disk is no damage: the store reads what it holds, keeps the
+// player's changes in memory, and saves them once space is freed.
+TEST_F(SqliteSettingsStoreTest, AFullDiskKeepsEverythingAndTheNextSaveLandsOnceSpaceIsFreed)
+{
+    const fs::path disk = folder_ / "disk";
+    fs::create_directories(disk);
+    if (geteuid() != 0 || mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=512k") != 0) {
+        GTEST_SKIP() << "needs root to mount a small disk";
+    }
+    const std::string data = (disk / "game").string();
+    {
+        SqliteSettingsStore first(data, nullptr);
+        for (int level = 1; level <= 15; ++level) {
+            first.SetInt("Level" + std::to_string(level) + "IsLocked", 0);
+        }
+        first.SetInt("Curreny", 500);
+    }
+    // Fill the disk to the last byte.
+    {
+        std::ofstream filler(disk / "filler", std::ios::binary);
+        const std::string block(4096, 'x');
+        while (filler.write(block.data(), block.size())) {
+        }
+    }
+    {
+        std::ofstream tail(disk / "filler-tail", std::ios::binary);
+        while (tail.put('x')) {
+            tail.flush();
+        }
+    }
+    {
+        engine::DiagnosticLog log;
+        SqliteSettingsStore store(data, &log);
+        EXPECT_EQ(store.GetInt("Curreny", 0), 500);
+        EXPECT_EQ(store.GetInt("Level15IsLocked", 1), 0);
+        store.SetInt("Curreny", 800);
+        store.Save();
+        store.Save();
+        EXPECT_LE(log.Lines().size(), 1u) << "said once";
+        EXPECT_FALSE(log.Lines().empty());
+        fs::remove(disk / "filler");
+        fs::remove(disk / "filler-tail");
+        store.SetInt("Level1IsLocked", 0);
+        store.Save();
+        EXPECT_TRUE(store.IsPersistent());
+    }
+    bool isMovedAside = false;
+    for (const auto& item : fs::directory_iterator(data)) {
+        isMovedAside |= item.path().filename().string().find("damaged") != std::string::npos;
+    }
+    EXPECT_FALSE(isMovedAside);
+    {
+        SqliteSettingsStore reopened(data, nullptr);
+        EXPECT_EQ(reopened.GetInt("Curreny", 0), 800);
+        EXPECT_EQ(reopened.GetInt("Level15IsLocked", 1), 0);
+    }
+    umount2(disk.c_str(), MNT_DETACH);
+}
+
+// Only looking (--print-store) reads every kind of file without changing,
+// creating, moving or repairing anything.
+TEST_F(SqliteSettingsStoreTest, ReadOnlyAccessChangesNothing)
+{
+    struct LookCase {
+        const char* Name;
+        std::function<void(const fs::path&)> MakeFile;
+        int Entries;
+    };
+    const std::vector<LookCase> cases{
+        {"healthy", [](const fs::path& p) { MakeDatabase(p, std::string(Schema) + GoodRows); }, 2},
+        {"bad row", [](const fs::path& p) {
+             MakeDatabase(p, std::string(Schema) + GoodRows + "INSERT INTO entries VALUES('X', 'float', 1, NULL);");
+         }, 2},
+        {"no key", [](const fs::path& p) {
+             MakeDatabase(p, "CREATE TABLE entries(key TEXT, type TEXT, int_value INTEGER, text_value TEXT);"
+                             "INSERT INTO entries VALUES('Curreny', 'int', 1, NULL);"
+                             "INSERT INTO entries VALUES('Curreny', 'int', 2, NULL);");
+         }, 1},
+        {"garbage", [](const fs::path& p) { WriteBytes(p, std::string(5000, 'z')); }, 0},
+    };
+    for (const LookCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TearDown();
+        SetUp();
+        c.MakeFile(DbPath());
+        const std::string before = ReadBytes(DbPath());
+        const auto namesBefore = FolderNames(folder_);
+        {
+            engine::DiagnosticLog log;
+            SqliteSettingsStore store(Folder(), &log, SqliteSettingsStore::Access::ReadOnly);
+            EXPECT_EQ(static_cast<int>(store.AllEntries().size()), c.Entries);
+            store.SetInt("Curreny", 7);
+            store.Save();
+        }
+        EXPECT_EQ(ReadBytes(DbPath()), before);
+        EXPECT_EQ(FolderNames(folder_), namesBefore);
+    }
+    // A folder without a store stays without one.
+    const fs::path none = folder_ / "none";
+    { SqliteSettingsStore store(none.string(), nullptr, SqliteSettingsStore::Access::ReadOnly); }
+    EXPECT_FALSE(fs::exists(none));
+}
