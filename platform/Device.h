@@ -8,8 +8,10 @@ class Device {
 public:
     virtual ~Device() = default;
 
-    // Opens a link in the system's browser or store. Callers check it with
-    // UrlPolicy::IsSafeUrl first when it came from outside the game.
+    // Opens a link in the system's browser or store, without a shell. Every
+    // device checks the link with UrlPolicy::IsSafeUrl itself and refuses an
+    // unsafe one with a log line, so callers may pass links from outside the
+    // game (a downloaded feed) exactly as they came.
     virtual void OpenUrl(const std::string& url) = 0;
     virtual void Quit() = 0;
     // Keeps the screen from dimming while a level is being driven.

@@ -1,5 +1,7 @@
 #include "platform/HeadlessDevice.h"
 
+#include "platform/UrlPolicy.h"
+
 namespace platform {
 
 HeadlessDevice::HeadlessDevice(engine::DiagnosticLog& log, uint32_t seed)
@@ -10,6 +12,11 @@ HeadlessDevice::HeadlessDevice(engine::DiagnosticLog& log, uint32_t seed)
 
 void HeadlessDevice::OpenUrl(const std::string& url)
 {
+    if (!UrlPolicy::IsSafeUrl(url)) {
+        refusedUrls_.push_back(url);
+        Log("device: refused to open an unsafe link");
+        return;
+    }
     openedUrls_.push_back(url);
 }
 

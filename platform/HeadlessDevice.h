@@ -11,7 +11,8 @@ namespace platform {
 
 // The device for tests and the headless runner: it records what the game
 // asked for instead of doing it, and draws random numbers from a seed so a
-// run can be repeated.
+// run can be repeated. Links are checked as a real device checks them: a
+// refused one is logged and kept apart from the opened ones.
 class HeadlessDevice : public Device {
 public:
     explicit HeadlessDevice(engine::DiagnosticLog& log, uint32_t seed = std::random_device{}());
@@ -23,6 +24,7 @@ public:
     int RandomRange(int minInclusive, int maxExclusive) override;
 
     const std::vector<std::string>& OpenedUrls() const { return openedUrls_; }
+    const std::vector<std::string>& RefusedUrls() const { return refusedUrls_; }
     bool IsQuitRequested() const { return isQuitRequested_; }
     bool IsKeepScreenOn() const { return isKeepScreenOn_; }
 
@@ -30,6 +32,7 @@ private:
     engine::DiagnosticLog& log_;
     std::mt19937 random_;
     std::vector<std::string> openedUrls_;
+    std::vector<std::string> refusedUrls_;
     bool isQuitRequested_ = false;
     bool isKeepScreenOn_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string_view>
 
 namespace platform {
 
@@ -55,16 +56,31 @@ std::string HostOf(const std::string& afterScheme)
     return IsAllDigits(port) ? authority : std::string();
 }
 
+// The characters a link may carry as they are: letters, digits, the
+// unreserved and reserved marks, and '%' of an encoded byte. Everything else
+// (quotes, '<', '>', backslash, '^', '`', '{', '|', '}') must be percent-encoded.
+bool IsLinkCharacter(unsigned char c)
+{
+    if (std::isalnum(c) != 0) {
+        return true;
+    }
+    static constexpr std::string_view marks = "-._~:/?#[]@!$&'()*+,;=%";
+    return marks.find(static_cast<char>(c)) != std::string_view::npos;
+}
+
 } // namespace
 
 bool UrlPolicy::IsSafeUrl(const std::string& url)
 {
-    if (url.empty() || url.front() == '-') {
+    if (url.empty() || url.front() == '-' || url.size() > MaxUrlLength) {
         return false;
     }
     for (const unsigned char c : url) {
         if (c <= 0x20 || c >= 0x7f) {
             return false; // control characters, space, DEL and anything outside ASCII
+        }
+        if (!IsLinkCharacter(c)) {
+            return false;
         }
     }
     const size_t colon = url.find(':');

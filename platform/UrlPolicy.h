@@ -11,8 +11,14 @@ public:
     // Refused: any other scheme, a leading '-' (it would read as an option to
     // an opener program), white space, control characters and bytes outside
     // ASCII (a real link percent-encodes those, and they can hide a different
-    // address behind a familiar-looking one).
+    // address behind a familiar-looking one). Also refused: characters that
+    // a link may never carry unencoded (quotes, angle brackets, backslash,
+    // braces, '|', '^', '`'), and links longer than MaxUrlLength.
     static bool IsSafeUrl(const std::string& url);
+
+    // Longer than any store or web page link the game opens; a feed that
+    // sends more is not sending a link.
+    static constexpr size_t MaxUrlLength = 2048;
 };
 
 } // namespace platform
