@@ -11,6 +11,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
   libgl1-mesa-dev libgl1-mesa-dri libegl-mesa0 xvfb xauth
+  clang libclang-rt-14-dev
 )
 
 missing=()
