@@ -22,9 +22,18 @@ void Button::SetInteractable(bool interactable)
         ForceRelease();
 }
 
+void Button::SetEnabled(bool enabled)
+{
+    if (isEnabled_ == enabled)
+        return;
+    isEnabled_ = enabled;
+    if (!enabled)
+        ForceRelease();
+}
+
 bool Button::CanBePressed() const
 {
-    return isInteractable_ && !IsPendingDestroy() && Owner().IsActiveInHierarchy();
+    return isEnabled_ && isInteractable_ && !IsPendingDestroy() && Owner().IsActiveInHierarchy();
 }
 
 void Button::Press(int pointer)

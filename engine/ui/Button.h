@@ -17,7 +17,8 @@ enum class ButtonVisualState { Normal, Pressed, Disabled };
 // one lets go. Nothing fires while the button is not interactable or not
 // active in the hierarchy. If it is switched off or hidden while held it lets
 // go at once: the release handlers run (so a held pedal never sticks) but no
-// click does.
+// click does. A disabled button is the same as one switched off, but keeps
+// its interactable setting and its look for when it is enabled again.
 class Button : public Component {
 public:
     Vec4 NormalColor{1.0f, 1.0f, 1.0f, 1.0f};
@@ -31,7 +32,9 @@ public:
 
     bool IsInteractable() const { return isInteractable_; }
     void SetInteractable(bool interactable);
-    // Interactable and active in the hierarchy.
+    bool IsEnabled() const { return isEnabled_; }
+    void SetEnabled(bool enabled);
+    // Enabled, interactable and active in the hierarchy.
     bool CanBePressed() const;
 
     void Press(int pointer = 0);
@@ -54,6 +57,7 @@ private:
     static void Fire(const std::vector<std::function<void()>>& handlers);
 
     bool isInteractable_ = true;
+    bool isEnabled_ = true;
     std::vector<int> pointers_;
     std::vector<std::function<void()>> onClick_;
     std::vector<std::function<void()>> onPress_;

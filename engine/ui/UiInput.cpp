@@ -15,9 +15,12 @@ namespace {
 
 bool IsRaycastTarget(const SceneObject& o)
 {
-    if (o.GetComponent<Button>() || o.GetComponent<Slider>() || o.GetComponent<DragArea>())
+    // A button switched off still blocks what is behind it; a disabled one does not.
+    if (auto* button = o.GetComponent<Button>(); button && button->IsEnabled())
         return true;
-    if (auto* img = o.GetComponent<Image>(); img && img->IsRaycastTarget)
+    if (o.GetComponent<Slider>() || o.GetComponent<DragArea>())
+        return true;
+    if (auto* img = o.GetComponent<Image>(); img && img->IsEnabled() && img->IsRaycastTarget)
         return true;
     if (auto* txt = o.GetComponent<Text>(); txt && txt->IsRaycastTarget)
         return true;

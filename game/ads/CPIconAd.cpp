@@ -11,10 +11,6 @@ void CPIconAd::OnCreate()
 {
     AdButton = Owner().GetComponent<engine::Button>();
     AdImage = Owner().GetComponent<engine::Image>();
-    if (AdImage) {
-        imageAlpha_ = AdImage->Color.a;
-        imageCatchesPointers_ = AdImage->IsRaycastTarget;
-    }
     SetComponentsEnabled(false);
 }
 
@@ -33,8 +29,8 @@ engine::Routine CPIconAd::CheckForIconAdCo()
     AdStoreLink = manager->GetIconAdStoreLink();
     // The whole downloaded picture becomes the image's picture.
     adPicture_ = manager->GetIconAdImage();
-    if (AdImage && adPicture_)
-        AdImage->SetPicture(adPicture_->Name);
+    if (AdImage)
+        AdImage->SetTexture(adPicture_);
     SetComponentsEnabled(true);
 }
 
@@ -47,20 +43,15 @@ void CPIconAd::OnAdClick()
 
 bool CPIconAd::IsShown() const
 {
-    return Owner().IsActiveInHierarchy() && AdImage && AdImage->Color.a > 0.0f && AdButton && AdButton->CanBePressed();
+    return Owner().IsActiveInHierarchy() && AdImage && AdImage->IsEnabled() && AdButton && AdButton->CanBePressed();
 }
 
 void CPIconAd::SetComponentsEnabled(bool enabled)
 {
-    // The interface toolkit has no switch for a component of its own: a
-    // disabled image is drawn fully transparent and lets pointers through,
-    // a disabled button cannot be pressed.
     if (AdButton)
-        AdButton->SetInteractable(enabled);
-    if (AdImage) {
-        AdImage->Color.a = enabled ? imageAlpha_ : 0.0f;
-        AdImage->IsRaycastTarget = enabled && imageCatchesPointers_;
-    }
+        AdButton->SetEnabled(enabled);
+    if (AdImage)
+        AdImage->SetEnabled(enabled);
 }
 
 } // namespace game

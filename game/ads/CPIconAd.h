@@ -36,8 +36,6 @@ private:
     void SetComponentsEnabled(bool enabled);
 
     std::shared_ptr<engine::Texture> adPicture_;
-    float imageAlpha_ = 1.0f;
-    bool imageCatchesPointers_ = true;
 };
 
 } // namespace game

@@ -23,10 +23,6 @@ std::string NumberText(float value)
 
 void CPPopUpAd::OnCreate()
 {
-    if (BgImage) {
-        bgAlpha_ = BgImage->Color.a;
-        bgCatchesPointers_ = BgImage->IsRaycastTarget;
-    }
     SetBgImageEnabled(false);
     SetShown(AdHolder, false);
 }
@@ -46,8 +42,8 @@ engine::Routine CPPopUpAd::CheckForPopUpAdCo()
     AdStoreLink = manager->GetPopUpAdStoreLink();
     // The whole downloaded picture becomes the image's picture.
     adPicture_ = manager->GetPopUpAdImage();
-    if (AdImage && adPicture_)
-        AdImage->SetPicture(adPicture_->Name);
+    if (AdImage)
+        AdImage->SetTexture(adPicture_);
     IsAdLoaded = true;
 }
 
@@ -94,7 +90,7 @@ void CPPopUpAd::OnAdClose()
 
 bool CPPopUpAd::IsOpen() const
 {
-    return BgImage && BgImage->Color.a > 0.0f && AdHolder && AdHolder->IsActiveSelf();
+    return BgImage && BgImage->IsEnabled() && AdHolder && AdHolder->IsActiveSelf();
 }
 
 void CPPopUpAd::ShowCloseControl()
@@ -106,12 +102,8 @@ void CPPopUpAd::ShowCloseControl()
 
 void CPPopUpAd::SetBgImageEnabled(bool enabled)
 {
-    // The interface toolkit has no switch for a component of its own: a
-    // disabled image is drawn fully transparent and lets pointers through.
-    if (!BgImage)
-        return;
-    BgImage->Color.a = enabled ? bgAlpha_ : 0.0f;
-    BgImage->IsRaycastTarget = enabled && bgCatchesPointers_;
+    if (BgImage)
+        BgImage->SetEnabled(enabled);
 }
 
 void CPPopUpAd::SetShown(engine::SceneObject* object, bool shown)

@@ -62,8 +62,6 @@ private:
     static void SetShown(engine::SceneObject* object, bool shown);
 
     std::shared_ptr<engine::Texture> adPicture_;
-    float bgAlpha_ = 1.0f;
-    bool bgCatchesPointers_ = true;
 };
 
 } // namespace game

@@ -114,6 +114,30 @@ TEST_F(UiInputTest, IconOnAButtonPressesTheButtonAndHiddenButtonsAreSkipped)
     EXPECT_TRUE(log.empty());
 }
 
+// A disabled image lets pointers through to what is behind it; a disabled
+// button fires nothing, lets go of a finger without a click, and is back as
+// it was once enabled.
+TEST_F(UiInputTest, DisabledImagesAndButtonsStepAside)
+{
+    MakeButton(*canvasObj, "Back", 0, 0, 200, 200);
+    Button& icon = MakeButton(*canvasObj, "Icon", 50, 50, 100, 100);
+    Image& picture = icon.Owner().AddComponent<Image>();
+    icon.SetEnabled(false);
+    picture.SetEnabled(false);
+    input.PointerDown(0, {100, 100});
+    input.PointerUp(0, {100, 100});
+    EXPECT_EQ(log, (Log{"Back:press", "Back:release", "Back:click"}));
+
+    log.clear();
+    icon.SetEnabled(true);
+    picture.SetEnabled(true);
+    input.PointerDown(0, {100, 100});
+    icon.SetEnabled(false);
+    input.PointerUp(0, {100, 100});
+    EXPECT_EQ(log, (Log{"Icon:press", "Icon:release"}));
+    EXPECT_TRUE(icon.IsInteractable()) << "the scene's setting is kept";
+}
+
 TEST_F(UiInputTest, SeveralPointersSteerAndAccelerateTogether)
 {
     Button& gas = MakeButton(*canvasObj, "Gas", 1100, 500, 100, 150);

@@ -38,7 +38,7 @@ TEST_F(CPViewsTest, NothingShowsWhileTheFeedsAreMissing)
     Rt().RunFor(1.0, Dt);
     EXPECT_FALSE(Icon().IsShown());
     EXPECT_FALSE(Icon().Owner().GetComponent<engine::Button>()->CanBePressed());
-    EXPECT_FALSE(Icon().Owner().GetComponent<engine::Image>()->IsRaycastTarget);
+    EXPECT_FALSE(Icon().Owner().GetComponent<engine::Image>()->IsEnabled());
     EXPECT_FALSE(PopUp().IsAdLoaded);
     EXPECT_FALSE(PopUp().IsOpen());
     EXPECT_FALSE(PopUp().AdHolder->IsActiveSelf());
@@ -55,11 +55,13 @@ TEST_F(CPViewsTest, AdsReadyBeforeTheSceneShowInItsFirstFrame)
     EXPECT_FALSE(PopUp().IsOpen()); // loaded, not opened
     CrossPromotionManager& manager = *CrossPromotionManager::Instance();
     EXPECT_EQ(Icon().GetAdPicture(), manager.GetIconAdImage());
-    EXPECT_EQ(Icon().Owner().GetComponent<engine::Image>()->GetPicture(), "CrossPromotionIconAd");
+    EXPECT_EQ(Icon().Owner().GetComponent<engine::Image>()->GetTexture(), manager.GetIconAdImage());
     EXPECT_EQ(PopUp().GetAdPicture(), manager.GetPopUpAdImage());
-    EXPECT_EQ(PopUp().AdImage->GetPicture(), "CrossPromotionPopUpAd");
+    EXPECT_EQ(PopUp().AdImage->GetTexture(), manager.GetPopUpAdImage());
     // The background keeps the colour the scene gave it.
+    EXPECT_FALSE(PopUp().BgImage->IsEnabled());
     PopUp().OpenPopUpAd();
+    EXPECT_TRUE(PopUp().BgImage->IsEnabled());
     EXPECT_FLOAT_EQ(PopUp().BgImage->Color.a, 0.6f);
 }
 
