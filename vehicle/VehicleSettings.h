@@ -19,6 +19,9 @@ public:
 
     MobileControlScheme MobileController = MobileControlScheme::TouchButtons;
     engine::WeakRef<VehicleController> ActivePlayerVehicle;   // the bus the player drives
+    // How far back the chase camera sits, 0 close to 1 far (ChaseCamera).
+    // Kept for the run only: it is a matter of taste at the window, not progress.
+    float ChaseZoom = 1.0f;
 };
 
 } // namespace vehicle

@@ -186,14 +186,18 @@ Cameras BuildCameras(SceneObject& bus, const BusLook& look)
     const float doorZ = (look.DoorRearZ + look.DoorFrontZ) * 0.5f;
 
     // Chase view behind and above; the vehicle package's chase camera moves it.
-    SceneObject& drive = Child(bus, "DriveCamera", {0.0f, look.Height + 1.6f, -look.Length * 0.5f - 8.0f});
-    Aim(drive, {0.0f, 1.5f, 2.0f});
+    SceneObject& drive = Child(bus, "DriveCamera", {0.0f, look.Height + 5.0f, -look.Length * 0.5f - 8.5f});
+    Aim(drive, {0.0f, 1.5f, 8.0f});
     auto& driveCam = drive.AddComponent<engine::Camera>();
     driveCam.Priority = CameraPriority;
     driveCam.FieldOfViewDegrees = 60.0f;
+    // High enough over the roof that the road 30 m ahead, and a stop on it,
+    // shows above the bus; a longer, taller coach sits a little further back.
     auto& chase = drive.AddComponent<vehicle::ChaseCamera>();
-    chase.Distance = look.IsCoach ? 15.0f : 14.0f;
-    chase.Height = look.Height + 1.9f;
+    chase.NearDistance = look.Length * 0.5f + 4.0f;
+    chase.FarDistance = look.Length * 0.5f + 8.5f;
+    chase.NearHeight = look.Height + 2.6f;
+    chase.FarHeight = look.Height + 5.0f;
 
     // Fixed view from the pavement ahead of the door, over the waiting
     // passengers. Where buildings stand close to the kerb (the city), it

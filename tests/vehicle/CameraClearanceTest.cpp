@@ -89,7 +89,7 @@ TEST(ChaseCamera, AWallBehindTheBusPullsTheCameraInFrontOfItAndItEasesBackOnceCl
     auto& chase = cameraObject.AddComponent<ChaseCamera>();
     bed.Simulate(1.0);
     const Vec3 bus = bed.Position();
-    ASSERT_NEAR(cameraObject.GetTransform().Position().z, bus.z - chase.Distance, 0.1f);
+    ASSERT_NEAR(cameraObject.GetTransform().Position().z, bus.z - chase.FarDistance, 0.1f);
 
     // A building 6 m behind the bus's centre; the bus's own body is never in the way.
     engine::SceneObject& wall = Wall(bed.Rt, bus + Vec3(0.0f, 20.0f, -6.0f - 5.0f), Vec3(40.0f, 40.0f, 10.0f));
@@ -97,12 +97,55 @@ TEST(ChaseCamera, AWallBehindTheBusPullsTheCameraInFrontOfItAndItEasesBackOnceCl
     const engine::Transform& camera = cameraObject.GetTransform();
     EXPECT_GT(camera.Position().z, bus.z - 6.0f) << "in front of the wall";
     EXPECT_LT(camera.Position().z, bus.z) << "still behind the bus's centre";
-    EXPECT_TRUE(LooksAt(camera, bus + Vec3(0.0f, chase.LookHeight, 0.0f)));
+    EXPECT_TRUE(LooksAt(camera, chase.LookPoint()));
 
     bed.Rt.Destroy(wall);
     bed.Simulate(0.1);
     EXPECT_LT(camera.Position().z, bus.z - 6.0f) << "on its way out";
-    EXPECT_GT(camera.Position().z, bus.z - chase.Distance + 0.5f) << "eased, not jumped";
+    EXPECT_GT(camera.Position().z, bus.z - chase.FarDistance + 0.5f) << "eased, not jumped";
     bed.Simulate(3.0);
-    EXPECT_NEAR(camera.Position().z, bus.z - chase.Distance, 0.1f);
+    EXPECT_NEAR(camera.Position().z, bus.z - chase.FarDistance, 0.1f);
+}
+
+// The bus drives off into a left-hand bend. Whether the game draws 30 or 120
+// frames a second, after a second the camera stands and looks the same way;
+// and it trails: the bus has pulled away from it and it looks into the bend.
+TEST(ChaseCamera, EasesTheSameAtAnyFrameRateAndLeadsIntoTheBend)
+{
+    struct Run {
+        Vec3 Position;
+        Vec3 Forward;
+        Vec3 Bus;
+        float Distance;
+    };
+    auto drive = [](int framesPerSecond) {
+        VehicleTestBed bed;
+        engine::SceneObject& cameraObject = bed.Rt.CreateObject("ChaseCamera");
+        auto& chase = cameraObject.AddComponent<ChaseCamera>();
+        bed.Controller->StartEngine();
+        bed.Simulate(1.0);
+        DrivingControls controls;
+        controls.Gas = 1.0f;
+        controls.Steer = -0.6f;
+        bed.Controller->Controls = controls;
+        for (int i = 0; i < framesPerSecond * 2; ++i)
+            bed.Rt.Frame(1.0 / framesPerSecond);
+        const engine::Transform& t = cameraObject.GetTransform();
+        return Run{t.Position(), t.Forward(), bed.Position(), chase.FarDistance};
+    };
+    const Run slow = drive(30);
+    const Run fast = drive(120);
+    // The bus itself drives a few centimetres differently (its controls reach
+    // the physics steps on different frames): compare where the camera stands from the bus.
+    ASSERT_LT(glm::distance(slow.Bus, fast.Bus), 0.3f) << "much the same drive both times";
+    EXPECT_LT(glm::distance(slow.Position - slow.Bus, fast.Position - fast.Bus), 0.15f)
+        << glm::distance(slow.Position - slow.Bus, fast.Position - fast.Bus);
+    EXPECT_GT(glm::dot(slow.Forward, fast.Forward), std::cos(glm::radians(0.5f)));
+
+    const Vec3 behind = fast.Bus - fast.Position;
+    EXPECT_GT(glm::length(Vec3(behind.x, 0.0f, behind.z)), fast.Distance) << "the bus pulled away a little";
+    // Turning left (towards -x from +z), the view is aimed left of the bus.
+    const Vec3 toBus = glm::normalize(Vec3(behind.x, 0.0f, behind.z));
+    const float rightOfBus = toBus.z * fast.Forward.x - toBus.x * fast.Forward.z;
+    EXPECT_LT(rightOfBus, 0.0f) << "looking into the bend";
 }

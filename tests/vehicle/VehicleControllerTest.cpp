@@ -274,10 +274,10 @@ TEST(VehicleController, BecomesThePlayersBusWhenEnabledAndTheChaseCameraFollowsI
     bed.Simulate(3.0);
     Vec3 bus = bed.Position();
     Vec3 camera = cameraObject.GetTransform().Position();
-    EXPECT_LT(camera.z, bus.z - chase.Distance * 0.5f) << "behind";
-    EXPECT_GT(camera.y, bus.y + chase.Height * 0.5f) << "above";
+    EXPECT_LT(camera.z, bus.z - chase.FarDistance * 0.5f) << "behind";
+    EXPECT_GT(camera.y, bus.y + chase.FarHeight * 0.5f) << "above";
     Vec3 look = cameraObject.GetTransform().Forward();
-    EXPECT_GT(glm::dot(look, glm::normalize(bus - camera)), 0.98f) << "looking at the bus";
+    EXPECT_GT(glm::dot(look, glm::normalize(bus - camera)), std::cos(glm::radians(20.0f))) << "the bus well inside the view";
 
     bed.Bus->SetActive(false);
     EXPECT_EQ(settings.ActivePlayerVehicle.Get(), nullptr);

@@ -235,6 +235,70 @@ TEST_P(BusBuildTest, SettlesOnItsWheelsAndDrivesOff)
     EXPECT_GT(t.Up().y, 0.99f);
 }
 
+// Whether the segment from `from` to `to` passes through a box.
+bool SegmentCrosses(Vec3 from, Vec3 to, const engine::Bounds& box)
+{
+    float enter = 0.0f, leave = 1.0f;
+    for (int axis = 0; axis < 3; ++axis) {
+        const float d = to[axis] - from[axis];
+        if (std::abs(d) < 1e-6f) {
+            if (from[axis] < box.Min[axis] || from[axis] > box.Max[axis])
+                return false;
+            continue;
+        }
+        float t0 = (box.Min[axis] - from[axis]) / d, t1 = (box.Max[axis] - from[axis]) / d;
+        if (t0 > t1)
+            std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        leave = std::min(leave, t1);
+        if (enter > leave)
+            return false;
+    }
+    return true;
+}
+
+// Green 1's last stretch runs straight along +Z to a drop zone 6 m wide and
+// 14 m long on the road. Driving up to it, 30 m short of its centre, the
+// player must see it over the bus: the middle of the zone and its near edge
+// project inside the chase view (16:9) and the sight lines to them clear the
+// bus's body.
+TEST_P(BusBuildTest, ChaseViewShowsTheDropZoneOverTheRoofThirtyMetresShort)
+{
+    engine::Runtime rt;
+    Ground(rt);
+    SceneObject& bus = BusFactory::BuildBus(rt, GetParam(), {});
+    bus.SetActive(true);
+    rt.RunFor(2.0, 1.0 / 60.0);
+    auto& controller = *bus.GetComponent<vehicle::VehicleController>();
+    controller.StartEngine();
+    controller.Controls.Gas = 0.6f;
+    rt.RunFor(5.0, 1.0 / 60.0);
+    ASSERT_GT(controller.SpeedKmh(), 15.0f) << "on its way, as at the window";
+
+    auto* gameplay = bus.GetComponent<game::Gameplay>();
+    const engine::Transform& eye = gameplay->DriveCamera->GetTransform();
+    const auto* camera = gameplay->DriveCamera->GetComponent<engine::Camera>();
+    const engine::Mat4 view = glm::inverse(eye.WorldMatrix());
+    const engine::Mat4 projection = camera->ProjectionMatrix(16.0f / 9.0f);
+
+    engine::Bounds body = MeshBounds(*bus.FindChild("Model"));
+    const Vec3 dropCentre = bus.GetTransform().Position() + Vec3(0.0f, 0.05f, 30.0f);
+    const Vec3 points[] = {dropCentre, dropCentre + Vec3(0.0f, 0.0f, -7.0f), dropCentre + Vec3(-3.0f, 0.0f, 7.0f),
+                           dropCentre + Vec3(3.0f, 0.0f, 7.0f)};
+    for (const Vec3& p : points) {
+        const engine::Vec4 clip = projection * view * engine::Vec4(p, 1.0f);
+        ASSERT_GT(clip.w, 0.0f) << "in front of the camera";
+        const Vec3 ndc = Vec3(clip) / clip.w;
+        EXPECT_LT(std::abs(ndc.x), 0.9f) << p.z - dropCentre.z;
+        EXPECT_LT(std::abs(ndc.y), 0.9f) << p.z - dropCentre.z;
+        EXPECT_FALSE(SegmentCrosses(eye.Position(), p, body)) << "hidden by the bus, " << p.z - dropCentre.z << " m along the zone";
+    }
+    // The bus itself is in the picture too, in the lower half.
+    const engine::Vec4 rear = projection * view * engine::Vec4(Vec3(body.Max.x, body.Min.y, body.Min.z), 1.0f);
+    EXPECT_GT(rear.y / rear.w, -1.0f);
+    EXPECT_LT(rear.y / rear.w, 0.0f);
+}
+
 INSTANTIATE_TEST_SUITE_P(AllBuses, BusBuildTest, ::testing::Range(0, BusFactory::BusCount));
 
 TEST(PassengerBuild, IsAWaitingWalkerWithAPerson)
