@@ -380,7 +380,9 @@ void Runtime::ProcessDestroys()
                 continue;
             SceneObject& owner = c->Owner();
             RemoveComponentNow(*c);
-            auto it = std::find_if(owner.components_.begin(), owner.components_.end(), [&](auto& p) { return p.get() == c; });
+            // A plain copy: clang 14 cannot capture a structured binding in a lambda.
+            Component* const gone = c;
+            auto it = std::find_if(owner.components_.begin(), owner.components_.end(), [gone](auto& p) { return p.get() == gone; });
             if (it != owner.components_.end())
                 owner.components_.erase(it);
         }

@@ -1,6 +1,7 @@
 #include "app/scenario/ScenarioChecks.h"
 
 #include "app/NumberParser.h"
+#include "app/scenario/ScenarioArguments.h"
 #include "app/scenario/ScenarioDriver.h"
 #include "app/scenario/StoredFile.h"
 #include "engine/ui/Image.h"
@@ -81,11 +82,16 @@ bool Flushed(ScenarioDriver& driver, const Words& w, std::string& error)
     return true;
 }
 
+bool CheckLog(const Words& w, std::string& error)
+{
+    if (w.size() == 4 && w[3] != "absent")
+        return Fail(error, "usage: expect log LINE [absent]");
+    return true;
+}
+
 bool Log(ScenarioDriver& driver, const Words& w, std::string& error)
 {
     const bool wantAbsent = w.size() == 4;
-    if (wantAbsent && w[3] != "absent")
-        return Fail(error, "usage: expect log LINE [absent]");
     const bool has = driver.LogContains(w[2]);
     if (!has && !wantAbsent)
         return Fail(error, "the log has no line \"" + w[2] + "\"");
@@ -109,6 +115,12 @@ bool Scene(ScenarioDriver& driver, const Words& w, std::string& error)
     return true;
 }
 
+bool CheckFill(const Words& w, std::string& error)
+{
+    double amount = 0.0;
+    return ScenarioArguments::Number(w[3], 0.0, 1.0, amount, error);
+}
+
 bool Fill(ScenarioDriver& driver, const Words& w, std::string& error)
 {
     engine::SceneObject* o = driver.FindObject(w[2]);
@@ -121,6 +133,12 @@ bool Fill(ScenarioDriver& driver, const Words& w, std::string& error)
     if (!ScenarioStep::IsClose(image->GetFillAmount(), *amount))
         return Fail(error, w[2] + " is filled " + ScenarioStep::Text(image->GetFillAmount()) + ", expected " + w[3]);
     return true;
+}
+
+bool CheckSliderValue(const Words& w, std::string& error)
+{
+    double value = 0.0;
+    return ScenarioArguments::Number(w[3], -ScenarioArguments::MaxValue, ScenarioArguments::MaxValue, value, error);
 }
 
 bool SliderValue(ScenarioDriver& driver, const Words& w, std::string& error)
@@ -137,19 +155,38 @@ bool SliderValue(ScenarioDriver& driver, const Words& w, std::string& error)
     return true;
 }
 
+bool ReadLock(const Words& w, PlayMode& mode, int& level, std::string& error)
+{
+    const std::optional<PlayMode> named = PlayModeNamed(w[2]);
+    if (!named)
+        return Fail(error, "unknown mode '" + w[2] + "' (green, snow or city)");
+    mode = *named;
+    std::string why;
+    if (!ScenarioArguments::Whole(w[3], 1, ScenarioArguments::MaxIndex, level, why))
+        return Fail(error, "level: " + why);
+    return true;
+}
+
+bool CheckLock(const Words& w, std::string& error)
+{
+    PlayMode mode;
+    int level = 0;
+    return ReadLock(w, mode, level, error);
+}
+
 bool Lock(ScenarioDriver&, const Words& w, std::string& error)
 {
+    PlayMode mode;
+    int level = 0;
+    if (!ReadLock(w, mode, level, error))
+        return false;
     game::GameManager* gm = game::GameManager::Instance();
-    const std::optional<PlayMode> mode = PlayModeNamed(w[2]);
-    if (!mode)
-        return Fail(error, "unknown mode '" + w[2] + "' (green, snow or city)");
     if (!gm)
         return Fail(error, "no game manager");
-    const game::LevelList& list = *mode == PlayMode::Green ? gm->GreenLevelsDataList : *mode == PlayMode::Snow ? gm->SnowLevelsDataList : gm->CityLevelsDataList;
-    const std::optional<int> level = NumberParser::Whole(w[3], 1, static_cast<int>(list.size()));
-    if (!level || !list[static_cast<size_t>(*level - 1)])
+    const game::LevelList& list = mode == PlayMode::Green ? gm->GreenLevelsDataList : mode == PlayMode::Snow ? gm->SnowLevelsDataList : gm->CityLevelsDataList;
+    if (level > static_cast<int>(list.size()) || !list[static_cast<size_t>(level - 1)])
         return Fail(error, "level " + w[3] + " is not in the catalogue (1 to " + std::to_string(list.size()) + ")");
-    const bool isLocked = list[static_cast<size_t>(*level - 1)]->IsLocked;
+    const bool isLocked = list[static_cast<size_t>(level - 1)]->IsLocked;
     if (isLocked != (w[1] == "locked"))
         return Fail(error, w[2] + " level " + w[3] + " is " + (isLocked ? "locked" : "unlocked") + ", expected " + w[1]);
     return true;
@@ -164,12 +201,18 @@ platform::SimulatedAdNetwork* Network(ScenarioDriver& driver, std::string& error
     return network;
 }
 
+bool CheckCount(const Words& w, std::string& error)
+{
+    int count = 0;
+    return ScenarioArguments::Count(w[3], count, error);
+}
+
 bool Count(const std::string& what, int actual, const std::string& expected, std::string& error)
 {
-    const std::optional<int> n = NumberParser::Whole(expected, 0, 1 << 30);
-    if (!n)
-        return Fail(error, "'" + expected + "' is not a count");
-    if (actual != *n)
+    int n = 0;
+    if (!ScenarioArguments::Count(expected, n, error))
+        return false;
+    if (actual != n)
         return Fail(error, what + ": " + std::to_string(actual) + ", expected " + expected);
     return true;
 }
@@ -225,13 +268,18 @@ bool AdShowing(ScenarioDriver& driver, const Words& w, std::string& error)
     return true;
 }
 
+bool CheckBanner(const Words& w, std::string& error)
+{
+    if (w[3] != "shown" && w[3] != "hidden")
+        return Fail(error, "usage: expect banner AD-UNIT shown|hidden");
+    return true;
+}
+
 bool Banner(ScenarioDriver& driver, const Words& w, std::string& error)
 {
     platform::SimulatedAdNetwork* network = Network(driver, error);
     if (!network)
         return false;
-    if (w[3] != "shown" && w[3] != "hidden")
-        return Fail(error, "usage: expect banner AD-UNIT shown|hidden");
     std::optional<platform::SimulatedAdNetwork::BannerRecord> latest;
     for (const auto& banner : network->Banners())
         if (banner.AdUnitId == w[2])
@@ -254,17 +302,17 @@ std::vector<ScenarioStep> ScenarioChecks::Steps()
         {"expect", "text", "PATH TEXT", "the label reads exactly TEXT", 2, 2, Text},
         {"expect", "store", "KEY VALUE|absent", "the settings store holds that value, or nothing (in memory)", 1, 2, Store},
         {"expect", "flushed", "KEY VALUE|absent", "the database file, opened afresh read-only, holds that value, or nothing", 2, 2, Flushed},
-        {"expect", "log", "LINE [absent]", "the diagnostic log has that line; with absent, it has none", 1, 2, Log},
+        {"expect", "log", "LINE [absent]", "the diagnostic log has that line; with absent, it has none", 1, 2, Log, CheckLog},
         {"expect", "pointing", "PATH TARGET", "the object faces the target (within 12 degrees)", 2, 2, Pointing},
         {"expect", "scene", "NAME", "that scene is loaded", 1, 1, Scene},
-        {"expect", "fill", "PATH AMOUNT", "the image is filled that much, 0 to 1 (within 0.001)", 2, 2, Fill},
-        {"expect", "slider", "PATH VALUE", "the slider is at that value (within 0.001)", 2, 2, SliderValue},
-        {"expect", "unlocked|locked", "green|snow|city LEVEL", "the game manager holds the level unlocked or locked", 2, 2, Lock},
-        {"expect", "ad-requests", "banner|interstitial|rewarded COUNT", "the game asked the ad network for that many ads of that kind", 2, 2, AdRequests},
+        {"expect", "fill", "PATH AMOUNT", "the image is filled that much, 0 to 1 (within 0.001)", 2, 2, Fill, CheckFill},
+        {"expect", "slider", "PATH VALUE", "the slider is at that value (within 0.001)", 2, 2, SliderValue, CheckSliderValue},
+        {"expect", "unlocked|locked", "green|snow|city LEVEL", "the game manager holds the level unlocked or locked", 2, 2, Lock, CheckLock},
+        {"expect", "ad-requests", "banner|interstitial|rewarded COUNT", "the game asked the ad network for that many ads of that kind", 2, 2, AdRequests, CheckCount},
         {"expect", "ad-extra", "KIND KEY VALUE|absent", "every ad request of that kind so far carried that extra, or none did", 3, 3, AdExtra},
-        {"expect", "ad-shows", "interstitial|rewarded COUNT", "that many full-screen ads of that kind started playing", 2, 2, AdShows},
+        {"expect", "ad-shows", "interstitial|rewarded COUNT", "that many full-screen ads of that kind started playing", 2, 2, AdShows, CheckCount},
         {"expect", "ad-showing", "interstitial|rewarded|none", "the full-screen ad playing now", 1, 1, AdShowing},
-        {"expect", "banner", "AD-UNIT shown|hidden", "the newest banner of that ad unit is on the screen (shown and filled), or not", 2, 2, Banner},
+        {"expect", "banner", "AD-UNIT shown|hidden", "the newest banner of that ad unit is on the screen (shown and filled), or not", 2, 2, Banner, CheckBanner},
     };
 }
 

@@ -1,5 +1,7 @@
 #include "app/scenario/ScenarioDriver.h"
 
+#include "app/scenario/ScenarioArguments.h"
+#include "app/scenario/ScenarioScript.h"
 #include "app/scenario/ScenarioSteps.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
@@ -175,8 +177,19 @@ void ScenarioDriver::Frame()
     runtime_.Frame(frame_);
 }
 
+bool ScenarioDriver::CheckSpan(double seconds)
+{
+    // Ticks are a rounded integer: a span past a day (or not finite) would
+    // overflow it, or run frames for ever.
+    if (!std::isfinite(seconds) || seconds < 0.0 || seconds > ScenarioArguments::MaxSeconds)
+        return Fail("a wait of " + ScenarioStep::Text(seconds) + " s is out of range (0 to " + ScenarioStep::Text(ScenarioArguments::MaxSeconds) + ")");
+    return true;
+}
+
 bool ScenarioDriver::AdvanceGame(double seconds)
 {
+    if (!CheckSpan(seconds))
+        return false;
     // Game time cannot pass on a frozen clock; a clock that stops during the
     // wait (a level ending, say) ends the wait there.
     if (runtime_.Clock().GetTimeScale() <= 0.0)
@@ -187,15 +200,20 @@ bool ScenarioDriver::AdvanceGame(double seconds)
     return true;
 }
 
-void ScenarioDriver::AdvanceReal(double seconds)
+bool ScenarioDriver::AdvanceReal(double seconds)
 {
+    if (!CheckSpan(seconds))
+        return false;
     const int64_t until = runtime_.Clock().RealTicks() + engine::GameClock::ToTicks(seconds);
     while (runtime_.Clock().RealTicks() < until)
         Frame();
+    return true;
 }
 
 bool ScenarioDriver::WaitFor(const std::function<bool()>& condition, double timeoutRealSeconds)
 {
+    if (!CheckSpan(timeoutRealSeconds))
+        return false;
     const int64_t until = runtime_.Clock().RealTicks() + engine::GameClock::ToTicks(timeoutRealSeconds);
     while (!condition()) {
         if (runtime_.Clock().RealTicks() >= until)
@@ -249,6 +267,8 @@ bool ScenarioDriver::IsPointingAt(const std::string& path, const std::string& ta
 
 bool ScenarioDriver::Follow(std::vector<engine::Vec3> route, double timeoutGameSeconds)
 {
+    if (!CheckSpan(timeoutGameSeconds))
+        return false;
     Autopilot pilot;
     pilot.SetRoute(std::move(route));
     const bool isTracing = std::getenv("BUS_TRACE_AUTOPILOT") != nullptr;   // read once, not every frame
@@ -279,7 +299,10 @@ bool ScenarioDriver::Follow(std::vector<engine::Vec3> route, double timeoutGameS
         std::snprintf(text, sizeof text, "; the bus is at (%.1f, %.1f, %.1f) doing %.1f km/h", p.x, p.y, p.z, bus->SpeedKmh());
         where = text;
     }
-    return Fail("did not reach the end of the route in time (" + std::to_string(static_cast<int>(pilot.RemainingMetres())) + " m left" + where + ")");
+    // Printed, not cast to an int: a route that went wrong may leave no finite distance.
+    char left[48];
+    std::snprintf(left, sizeof left, "%.0f m left", pilot.RemainingMetres());
+    return Fail(std::string("did not reach the end of the route in time (") + left + where + ")");
 }
 
 bool ScenarioDriver::IsVisible(const std::string& path) const
@@ -341,23 +364,55 @@ std::string ScenarioDriver::StepUsage()
 
 int ScenarioDriver::RunScriptFile(const std::string& path, std::ostream& err)
 {
-    std::ifstream script(path);
-    if (!script) {
-        err << "bus-sim: cannot read the script " << path << "\n";
+    std::string text, error;
+    if (!ScenarioScript::ReadFile(path, text, error)) {
+        err << "bus-sim: cannot read the script " << path << ": " << error << "\n";
         return 2;
     }
-    return RunScript(script, path, err);
+    return RunScriptText(text, path, err);
 }
 
 int ScenarioDriver::RunScript(std::istream& script, const std::string& name, std::ostream& err)
 {
-    std::string line;
-    int number = 0;
-    while (std::getline(script, line)) {
-        ++number;
-        std::string error;
-        if (!RunLine(line, error)) {
-            err << name << ":" << number << ": " << line << "\n" << name << ":" << number << ": " << error << "\n";
+    std::string text, error;
+    if (!ScenarioScript::Read(script, text, error)) {
+        err << "bus-sim: cannot read the script " << name << ": " << error << "\n";
+        return 2;
+    }
+    return RunScriptText(text, name, err);
+}
+
+int ScenarioDriver::RunScriptText(const std::string& text, const std::string& name, std::ostream& err)
+{
+    // "file:line: step" and "file:line: why", the step cut short when it is
+    // long or holds what a terminal should not be sent.
+    auto tell = [&](size_t number, const std::string& line, const std::string& why) {
+        std::string shown;
+        for (char c : line.substr(0, 120))
+            shown += static_cast<unsigned char>(c) < 0x20 && c != '\t' ? '?' : c;
+        if (line.size() > 120)
+            shown += "...";
+        err << name << ":" << number << ": " << shown << "\n" << name << ":" << number << ": " << why << "\n";
+    };
+    std::vector<std::string> lines;
+    std::string error;
+    if (!ScenarioScript::SplitLines(text, lines, error)) {
+        tell(lines.size(), lines.back(), error);
+        return 2;
+    }
+    // Every line is read before the first one runs: a malformed step is the
+    // script's mistake (2), told before minutes of driving, not a step that
+    // did not hold (1).
+    for (size_t i = 0; i < lines.size(); ++i) {
+        ScenarioStep::Words words;
+        if (!ScenarioSteps::Check(lines[i], words, error)) {
+            tell(i + 1, lines[i], error);
+            return 2;
+        }
+    }
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (!RunLine(lines[i], error)) {
+            tell(i + 1, lines[i], error);
             return 1;
         }
     }

@@ -45,8 +45,9 @@ public:
 
     // Runs frames until that much game time has passed; false if the game
     // clock is frozen for longer than the same span of real time.
+    // Both refuse a span that is not 0 to a day (ScenarioArguments::MaxSeconds).
     bool AdvanceGame(double seconds);
-    void AdvanceReal(double seconds);
+    bool AdvanceReal(double seconds);
     void Frame();
     // Runs frames until the condition holds (checked after each frame).
     bool WaitFor(const std::function<bool()>& condition, double timeoutRealSeconds);
@@ -76,9 +77,11 @@ public:
     bool RunLine(const std::string& line, std::string& error);
     // Every step with its usage and meaning, one a line (for --help).
     static std::string StepUsage();
-    // A whole script: 0 when every step held, 1 with the failing line on `err`.
+    // A whole script: 0 when every step held, 1 with the failing line on
+    // `err`; 2 when the script cannot be read (too large, say) or a line is
+    // malformed, told before any step runs.
     int RunScript(std::istream& script, const std::string& name, std::ostream& err);
-    // The same for a script file; 2 when it cannot be read.
+    // The same for a script file (a folder or a missing file: 2).
     int RunScriptFile(const std::string& path, std::ostream& err);
 
     const std::string& LastError() const { return error_; }
@@ -86,6 +89,8 @@ public:
 
 private:
     bool Fail(const std::string& why);
+    bool CheckSpan(double seconds);
+    int RunScriptText(const std::string& text, const std::string& name, std::ostream& err);
     bool Follow(std::vector<engine::Vec3> route, double timeoutGameSeconds);
     engine::SceneObject* Find(const std::string& path) const { return FindObject(path); }
     void ApplyControls();

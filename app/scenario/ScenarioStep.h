@@ -16,6 +16,10 @@ struct ScenarioStep {
     using Words = std::vector<std::string>;
     // Runs the step on its split line (the verb first); false with the reason in `error`.
     using Handler = bool (*)(ScenarioDriver& driver, const Words& words, std::string& error);
+    // Reads the step's arguments without the game: false with the reason
+    // when the line is malformed (a word that is no number, a wait past a
+    // day), which is the script's mistake, not a step that did not hold.
+    using Checker = bool (*)(const Words& words, std::string& error);
     static constexpr size_t AnyNumber = std::numeric_limits<size_t>::max();
 
     std::string Verb;        // "expect"; alternatives as "press|release|click"
@@ -25,6 +29,7 @@ struct ScenarioStep {
     size_t MinArguments = 0; // words after the verb and its word
     size_t MaxArguments = 0;
     Handler Run = nullptr;
+    Checker Check = nullptr; // none: any words of the right count will do
 
     // "expect visible|hidden PATH"
     std::string Usage() const;
@@ -33,9 +38,6 @@ struct ScenarioStep {
 
     // Helpers the steps share.
     static bool Fail(std::string& error, const std::string& why);
-    // The SECONDS of "timeout SECONDS" at `at`, or the fallback when the
-    // line has no such words there (or no number after them).
-    static double TimeoutAt(const Words& words, size_t at, double fallback);
     // Read values are floats; two that agree to 0.001 are the same.
     static bool IsClose(double actual, double expected);
     // A number for a message, as short as it reads ("0.5", "30").

@@ -19,6 +19,12 @@ public:
     // Splits the line into words ("double quotes" keep spaces, # starts a
     // comment), finds its step and runs it. An empty line holds.
     static bool RunLine(ScenarioDriver& driver, const std::string& line, std::string& error);
+    // What RunLine does before it runs the step, without the game: the
+    // line's words, or false with why the line is malformed (an unknown
+    // step, a wrong count of words, a word its step cannot take).
+    static bool Check(const std::string& line, ScenarioStep::Words& words, std::string& error);
+    // The words of the line; false when a quote is left open.
+    static bool Split(const std::string& line, ScenarioStep::Words& words, std::string& error);
     static ScenarioStep::Words Words(const std::string& line);
 };
 

@@ -1,6 +1,7 @@
 #include "app/scenario/ScenarioWorldChecks.h"
 
 #include "app/NumberParser.h"
+#include "app/scenario/ScenarioArguments.h"
 #include "app/scenario/ScenarioDriver.h"
 #include "engine/AudioSource.h"
 #include "engine/anim/ParticleEmitter.h"
@@ -24,36 +25,66 @@ std::string Point(const engine::Vec3& p)
     return "(" + ScenarioStep::Text(p.x) + ", " + ScenarioStep::Text(p.y) + ", " + ScenarioStep::Text(p.z) + ")";
 }
 
+constexpr const char* NearUsage = "usage: expect near PATH X Y Z METRES | expect near PATH TARGET METRES";
+
+// The point of "expect near PATH X Y Z METRES" (nothing for the TARGET form)
+// and the distance.
+bool ReadNear(const Words& w, std::optional<engine::Vec3>& point, double& metres, std::string& error)
+{
+    if (w.size() == 7) {
+        double x = 0.0, y = 0.0, z = 0.0;
+        if (!ScenarioArguments::Coordinate(w[3], x, error) || !ScenarioArguments::Coordinate(w[4], y, error)
+            || !ScenarioArguments::Coordinate(w[5], z, error))
+            return false;
+        point = engine::Vec3(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
+    } else if (w.size() != 5) {
+        return Fail(error, NearUsage);
+    }
+    std::string why;
+    if (!ScenarioArguments::Number(w.back(), 0.0, ScenarioArguments::MaxValue, metres, why))
+        return Fail(error, "distance: " + why);
+    return true;
+}
+
+bool CheckNear(const Words& w, std::string& error)
+{
+    std::optional<engine::Vec3> point;
+    double metres = 0.0;
+    return ReadNear(w, point, metres, error);
+}
+
 bool Near(ScenarioDriver& driver, const Words& w, std::string& error)
 {
+    std::optional<engine::Vec3> point;
+    double metres = 0.0;
+    if (!ReadNear(w, point, metres, error))
+        return false;
     engine::SceneObject* o = driver.FindObject(w[2]);
     if (!o)
         return Fail(error, "nothing at " + w[2]);
     engine::Vec3 target;
     std::string targetName;
-    if (w.size() == 7) {
-        const std::optional<double> x = NumberParser::Real(w[3]), y = NumberParser::Real(w[4]), z = NumberParser::Real(w[5]);
-        if (!x || !y || !z)
-            return Fail(error, "usage: expect near PATH X Y Z METRES | expect near PATH TARGET METRES");
-        target = engine::Vec3(static_cast<float>(*x), static_cast<float>(*y), static_cast<float>(*z));
+    if (point) {
+        target = *point;
         targetName = Point(target);
-    } else if (w.size() == 5) {
+    } else {
         engine::SceneObject* t = driver.FindObject(w[3]);
         if (!t)
             return Fail(error, "nothing at " + w[3]);
         target = t->GetTransform().Position();
         targetName = w[3] + " " + Point(target);
-    } else {
-        return Fail(error, "usage: expect near PATH X Y Z METRES | expect near PATH TARGET METRES");
     }
-    const std::optional<double> metres = NumberParser::Real(w.back());
-    if (!metres || *metres < 0)
-        return Fail(error, "'" + w.back() + "' is not a distance");
     const engine::Vec3 at = o->GetTransform().Position();
     const double distance = glm::length(at - target);
-    if (distance > *metres)
+    if (distance > metres)
         return Fail(error, w[2] + " is at " + Point(at) + ", " + ScenarioStep::Text(distance) + " m from " + targetName + ", expected within " + w.back());
     return true;
+}
+
+bool CheckCount(const Words& w, std::string& error)
+{
+    int count = 0;
+    return ScenarioArguments::Count(w[3], count, error);
 }
 
 int CountNamed(const engine::SceneObject& o, const std::string& name)
@@ -68,13 +99,13 @@ int CountNamed(const engine::SceneObject& o, const std::string& name)
 
 bool Count(ScenarioDriver& driver, const Words& w, std::string& error)
 {
-    const std::optional<int> expected = NumberParser::Whole(w[3], 0, 1 << 30);
-    if (!expected)
-        return Fail(error, "'" + w[3] + "' is not a count");
+    int expected = 0;
+    if (!ScenarioArguments::Count(w[3], expected, error))
+        return false;
     int n = 0;
     for (const engine::SceneObject* root : driver.Runtime().Roots())
         n += CountNamed(*root, w[2]);
-    if (n != *expected)
+    if (n != expected)
         return Fail(error, std::to_string(n) + " objects are named " + w[2] + ", expected " + w[3]);
     return true;
 }
@@ -96,6 +127,12 @@ bool Sky(ScenarioDriver& driver, const Words& w, std::string& error)
     if (sky != w[2])
         return Fail(error, "the sky is " + sky + ", expected " + w[2]);
     return true;
+}
+
+bool CheckShadowDistance(const Words& w, std::string& error)
+{
+    double metres = 0.0;
+    return ScenarioArguments::Number(w[2], 0.0, ScenarioArguments::MaxValue, metres, error);
 }
 
 bool ShadowDistance(ScenarioDriver& driver, const Words& w, std::string& error)
@@ -151,6 +188,13 @@ const engine::ParticleEmitter* Emitter(ScenarioDriver& driver, const std::string
     return emitter;
 }
 
+bool CheckEmitterPlaying(const Words& w, std::string& error)
+{
+    if (w[3] != "playing" && w[3] != "stopped")
+        return Fail(error, "usage: expect emitter PATH playing|stopped");
+    return true;
+}
+
 bool EmitterPlaying(ScenarioDriver& driver, const Words& w, std::string& error)
 {
     const engine::ParticleEmitter* emitter = Emitter(driver, w[2], error);
@@ -168,10 +212,10 @@ bool MaxParticles(ScenarioDriver& driver, const Words& w, std::string& error)
     const engine::ParticleEmitter* emitter = Emitter(driver, w[2], error);
     if (!emitter)
         return false;
-    const std::optional<int> expected = NumberParser::Whole(w[3], 0, 1 << 30);
-    if (!expected)
-        return Fail(error, "'" + w[3] + "' is not a count");
-    if (emitter->GetMaxParticles() != *expected)
+    int expected = 0;
+    if (!ScenarioArguments::Count(w[3], expected, error))
+        return false;
+    if (emitter->GetMaxParticles() != expected)
         return Fail(error, "the emitter at " + w[2] + " holds at most " + std::to_string(emitter->GetMaxParticles()) + " particles, expected " + w[3]);
     return true;
 }
@@ -189,15 +233,21 @@ bool Sounding(ScenarioDriver& driver, const Words& w, std::string& error)
 
 bool Played(ScenarioDriver& driver, const Words& w, std::string& error)
 {
-    const std::optional<int> expected = NumberParser::Whole(w[3], 0, 1 << 30);
-    if (!expected)
-        return Fail(error, "'" + w[3] + "' is not a count");
+    int expected = 0;
+    if (!ScenarioArguments::Count(w[3], expected, error))
+        return false;
     // What the headless backend was asked to play, as a sound or a one-shot.
     const engine::HeadlessAudioBackend& heard = driver.Runtime().Audio().Headless();
     const int times = heard.CountPlays(w[2]) + heard.CountOneShots(w[2]);
-    if (times != *expected)
+    if (times != expected)
         return Fail(error, "the clip " + w[2] + " was played " + std::to_string(times) + " times, expected " + w[3]);
     return true;
+}
+
+bool CheckMasterVolume(const Words& w, std::string& error)
+{
+    double volume = 0.0;
+    return ScenarioArguments::Number(w[2], 0.0, 1.0, volume, error);
 }
 
 bool MasterVolume(ScenarioDriver& driver, const Words& w, std::string& error)
@@ -217,17 +267,17 @@ std::vector<ScenarioStep> ScenarioWorldChecks::Steps()
 {
     constexpr size_t Any = ScenarioStep::AnyNumber;
     return {
-        {"expect", "near", "PATH X Y Z METRES | PATH TARGET METRES", "the object is within that distance of a point, or of another object", 3, 5, Near},
-        {"expect", "count", "NAME COUNT", "that many objects of that name exist, shown or hidden", 2, 2, Count},
+        {"expect", "near", "PATH X Y Z METRES | PATH TARGET METRES", "the object is within that distance of a point, or of another object", 3, 5, Near, CheckNear},
+        {"expect", "count", "NAME COUNT", "that many objects of that name exist, shown or hidden", 2, 2, Count, CheckCount},
         {"expect", "sky", "NAME", "the scene's sky is the one of that name", 1, 1, Sky},
-        {"expect", "shadow-distance", "METRES", "shadows are drawn that far (within 0.001)", 1, 1, ShadowDistance},
+        {"expect", "shadow-distance", "METRES", "shadows are drawn that far (within 0.001)", 1, 1, ShadowDistance, CheckShadowDistance},
         {"expect", "terrain-layers", "PATH NAME [NAME ...]", "the terrain at the path has exactly these ground layers, in order", 2, Any, TerrainLayers},
         {"expect", "texture", "PATH TEXTURE|none", "the object at the path is drawn with that texture (roads: TerrainEnvironment/Roads)", 2, 2, Texture},
-        {"expect", "emitter", "PATH playing|stopped", "the particle emitter at the path is emitting, or not", 2, 2, EmitterPlaying},
-        {"expect", "max-particles", "PATH COUNT", "the particle emitter at the path holds at most that many particles", 2, 2, MaxParticles},
+        {"expect", "emitter", "PATH playing|stopped", "the particle emitter at the path is emitting, or not", 2, 2, EmitterPlaying, CheckEmitterPlaying},
+        {"expect", "max-particles", "PATH COUNT", "the particle emitter at the path holds at most that many particles", 2, 2, MaxParticles, CheckCount},
         {"expect", "playing|silent", "PATH", "the sound source at the path is playing, or not", 1, 1, Sounding},
-        {"expect", "played", "CLIP TIMES", "the clip was started that many times, as a sound or a one-shot (headless)", 2, 2, Played},
-        {"expect", "master-volume", "VOLUME", "the listener's master volume, 0 to 1 (within 0.001)", 1, 1, MasterVolume},
+        {"expect", "played", "CLIP TIMES", "the clip was started that many times, as a sound or a one-shot (headless)", 2, 2, Played, CheckCount},
+        {"expect", "master-volume", "VOLUME", "the listener's master volume, 0 to 1 (within 0.001)", 1, 1, MasterVolume, CheckMasterVolume},
     };
 }
 

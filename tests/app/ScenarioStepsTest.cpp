@@ -51,7 +51,7 @@ TEST(ScenarioStepsTest, MistakesAreToldWithTheUsage)
         {"expect visible A B", "usage: expect visible|hidden PATH"},
         {"start green 1", "usage: start green|snow|city LEVEL BUS"},
         {"start mars 1 1", "unknown mode 'mars'"},
-        {"wait-game -1", "usage: wait-game SECONDS"},
+        {"wait-game -1", "'-1' seconds is out of range (0 to 86400"},
         {"hold gas", "usage: hold [gas G] [brake B] [steer S] [for SECONDS]"},
         {"hold gas x", "'x' is not a number"},
         {"drive via", "usage: drive via X Z [X Z ...] [timeout SECONDS]"},
