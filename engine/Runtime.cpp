@@ -300,6 +300,7 @@ void Runtime::Frame(double dtSeconds)
             b->OnUpdate();
 
     scheduler_.Tick(frame_);
+    tweens_.Tick();
 
     for (Behaviour* b : LiveBehaviours())
         if (b->started_ && b->IsActiveAndEnabled())

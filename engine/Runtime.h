@@ -6,6 +6,7 @@
 #include "engine/Scheduler.h"
 #include "engine/SceneManager.h"
 #include "engine/SceneObject.h"
+#include "engine/anim/TweenSystem.h"
 
 #include <functional>
 #include <memory>
@@ -48,7 +49,8 @@ struct ScreenInfo {
 //      (enter / stay / leave);
 //   3. OnFirstFrame of behaviours created before this frame that have not had it;
 //   4. OnUpdate;
-//   5. timed sequences and delayed calls;
+//   5. timed sequences and delayed calls, then the tweens (on game time;
+//      their completion calls run here);
 //   6. OnLateUpdate;
 //   7. deferred destroys;
 //   8. a requested scene load;
@@ -104,6 +106,7 @@ public:
 
     GameClock& Clock() { return clock_; }
     Scheduler& Routines() { return scheduler_; }
+    TweenSystem& Tweens() { return tweens_; }
     SceneManager& Scenes() { return scenes_; }
     DiagnosticLog& Log() { return log_; }
     MainThreadQueue& MainQueue() { return mainQueue_; }
@@ -170,6 +173,7 @@ private:
     DiagnosticLog log_;
     GameClock clock_;
     Scheduler scheduler_;
+    TweenSystem tweens_{clock_};
     SceneManager scenes_;
     MainThreadQueue mainQueue_;
     AudioSystem audio_;
