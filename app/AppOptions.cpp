@@ -107,6 +107,10 @@ std::vector<OptionEntry> OptionTable()
              o.ViewScale = *scale;
              return true;
          }},
+        {"--icon-feed", "URL", "address of the cross-promotion icon-ad feed (XML, http or https; default: none)",
+         [](AppOptions& o, const std::string& v, std::string&) { o.IconFeed = v; return true; }},
+        {"--popup-feed", "URL", "address of the cross-promotion pop-up-ad feed (XML, http or https; default: none)",
+         [](AppOptions& o, const std::string& v, std::string&) { o.PopUpFeed = v; return true; }},
         {"--script", "FILE", "run a scenario script (headless, or in the window for its screenshot steps); exit 0 if every step held, 1 otherwise",
          [](AppOptions& o, const std::string& v, std::string& e) {
              if (v.empty()) {
@@ -187,8 +191,8 @@ bool AppOptions::Parse(const std::vector<std::string>& args, AppOptions& out, st
 std::string AppOptions::Usage()
 {
     std::ostringstream text;
-    text << "usage: bus-sim [--mode MODE --level N --bus N] [--data-dir DIR] [--fullscreen] [--view-scale X] [--screenshot FILE | --bench-frames N | --script FILE]\n"
-         << "       bus-sim --headless [--data-dir DIR] [--seconds N] [--mode MODE --level N --bus N] [--script FILE]\n"
+    text << "usage: bus-sim [--mode MODE --level N --bus N] [--data-dir DIR] [--fullscreen] [--view-scale X] [--icon-feed URL] [--popup-feed URL] [--screenshot FILE | --bench-frames N | --script FILE]\n"
+         << "       bus-sim --headless [--data-dir DIR] [--seconds N] [--mode MODE --level N --bus N] [--icon-feed URL] [--popup-feed URL] [--script FILE]\n"
          << "       bus-sim --print-store [--data-dir DIR]\n"
          << "       bus-sim --help\n\noptions:\n";
     for (const OptionEntry& entry : OptionTable()) {

@@ -28,6 +28,10 @@ public:
     int BenchFrames = 0;
     // The 3D view's share of the window's pixels; 0: it follows the frame time.
     double ViewScale = 0.0;
+    // Addresses of the cross-promotion feeds (icon ad, pop-up ad); empty: no
+    // such ad this run (the feed fails with one log line).
+    std::string IconFeed;
+    std::string PopUpFeed;
     // Whether this build has a front end (a window); without one the
     // default is an error that points at --headless.
     static bool HasWindow();

@@ -4,6 +4,8 @@
 #include "platform/SqliteSettingsStore.h"
 #include "platform/ads/AdSdk.h"
 #include "platform/ads/SimulatedAdNetwork.h"
+#include "platform/http/CurlHttpClient.h"
+#include "scenes/CrossPromotionSettings.h"
 
 #include <cstdint>
 #include <memory>
@@ -16,10 +18,13 @@ class Runtime;
 namespace app {
 
 // The outside services one run of the game uses: the settings store, the
-// device and the ad network. They write to the runtime's log, so they are
-// made after the runtime and must go before it; going, the ad network is
-// stopped first (its thread hands work to the runtime's queue), then the
-// device, then the store, which saves.
+// device, the ad network and the HTTP client, with the cross-promotion feed
+// addresses the loading scene reads. They write to the runtime's log, so
+// they are made after the runtime and must go before it; going, the ad
+// network is stopped first (its thread hands work to the runtime's queue),
+// then the HTTP client (requests still held by the runtime's sequences end
+// failed and no longer reach it), then the device, then the store, which
+// saves.
 class GameServices {
 public:
     // The store on `dataDir`, the headless device with a fixed seed and the
@@ -31,12 +36,15 @@ public:
     // second and a full-screen ad plays for three, on the given clock.
     static platform::SimulatedAdNetwork::Settings DesktopAds(platform::AdTimeSource timeSource);
 
+    // Without an HTTP client the cross-promotion manager says once per feed
+    // that it has none, and shows no ad.
     GameServices(std::unique_ptr<platform::SqliteSettingsStore> store, std::unique_ptr<platform::Device> device,
-                 std::unique_ptr<platform::AdSdk> adNetwork);
+                 std::unique_ptr<platform::AdSdk> adNetwork, std::unique_ptr<platform::CurlHttpClient> http = nullptr);
     ~GameServices();
     GameServices(const GameServices&) = delete;
     GameServices& operator=(const GameServices&) = delete;
 
+    // Provides every service, the HTTP client with its frame poll.
     void ProvideTo(engine::Runtime& runtime);
     // For a network on the manual clock (headless): at the start of every
     // frame, before the main-thread queue is drained, the network's clock is
@@ -51,12 +59,19 @@ public:
     platform::SqliteSettingsStore& Store() { return *store_; }
     platform::Device& Device() { return *device_; }
     platform::AdSdk& AdNetwork() { return *adNetwork_; }
+    // Null when the services were made without one.
+    platform::CurlHttpClient* Http() { return http_.get(); }
+    // Set before the first scene loads: the loading scene reads it then.
+    scenes::CrossPromotionSettings& CrossPromotion() { return crossPromotion_; }
 
 private:
-    // Destroyed bottom up: the ad network first.
+    // Torn down in the destructor in the order the class comment gives.
     std::unique_ptr<platform::SqliteSettingsStore> store_;
     std::unique_ptr<platform::Device> device_;
     std::unique_ptr<platform::AdSdk> adNetwork_;
+    std::unique_ptr<platform::CurlHttpClient> http_;
+    scenes::CrossPromotionSettings crossPromotion_;
+    engine::Runtime* polled_ = nullptr;   // whose frames poll the HTTP client
     engine::Runtime* followed_ = nullptr; // whose input hook moves the ad clock
 };
 

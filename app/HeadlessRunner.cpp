@@ -20,6 +20,7 @@ int HeadlessRunner::Run()
     runtime.Log().SetSink([&out](const std::string& line) { out << line << '\n' << std::flush; });
     {
         std::unique_ptr<GameServices> services = GameServices::Headless(options_.DataDir, runtime.Log());
+        services->CrossPromotion() = {options_.IconFeed, options_.PopUpFeed};
         services->ProvideTo(runtime);
         services->FollowRealTime(runtime);
         SceneCatalog::RegisterAll(runtime);

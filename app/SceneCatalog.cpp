@@ -1,6 +1,7 @@
 #include "app/SceneCatalog.h"
 
 #include "engine/Runtime.h"
+#include "scenes/CrossPromotionTestScene.h"
 #include "scenes/GamePlayScene.h"
 #include "scenes/LoadingScene.h"
 
@@ -10,6 +11,8 @@ void SceneCatalog::RegisterAll(engine::Runtime& runtime)
 {
     runtime.Scenes().Register("Loading", game::BuildLoadingScene);
     runtime.Scenes().Register("GamePlay", scenes::GamePlayScene::Build);
+    // Never loaded by the game's flow: scripts and tests load it by name.
+    runtime.Scenes().Register(scenes::CrossPromotionTestScene::Name, scenes::CrossPromotionTestScene::Build);
 }
 
 } // namespace app

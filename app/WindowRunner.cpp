@@ -78,10 +78,13 @@ void BindKeys(frontend::InputBindings& keys, engine::Runtime& rt)
     mainButtons.push_back("PlayCanvas/PausePanel/Card/ResumeButton");
     keys.BindKeyAction("Return", clickFirstShown(mainButtons));
     keys.BindKeyAction("Backspace", clickFirstShown({"PlayCanvas/LevelCompletePanel/Card/ReplayButton", "PlayCanvas/PausePanel/Card/ReplayButton"}));
+    // The cross-promotion icon on the pause card, once its ad has arrived.
+    keys.BindKey("O", "PlayCanvas/PausePanel/Card/CPIconAd");
 
     keys.BindGamepadAction("dpup", gear(0.0f));
     keys.BindGamepadAction("dpleft", gear(0.5f));
     keys.BindGamepadAction("dpdown", gear(1.0f));
+    keys.BindGamepadButton("dpright", "PlayCanvas/PausePanel/Card/CPIconAd");
     keys.BindGamepadAction("start", pause);
     keys.BindGamepadAction("guide", clickFirstShown(resultButtons));
 }
@@ -119,7 +122,8 @@ int WindowRunner::Run()
         const platform::SimulatedAdNetwork& adNetwork = *network;
         GameServices services(std::make_unique<platform::SqliteSettingsStore>(folder, &runtime.Log()),
                               std::make_unique<frontend::SdlDevice>([&runtime](const std::string& line) { runtime.Log().Write(line); }),
-                              std::move(network));
+                              std::move(network), std::make_unique<platform::CurlHttpClient>(platform::HttpClientSettings{}));
+        services.CrossPromotion() = {options_.IconFeed, options_.PopUpFeed};
         services.ProvideTo(runtime);
         BindKeys(window.Bindings(), runtime);
         SceneCatalog::RegisterAll(runtime);

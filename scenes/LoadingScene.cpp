@@ -7,8 +7,10 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/ads/AdsManager.h"
+#include "game/ads/CrossPromotionManager.h"
 #include "game/audio/SoundManager.h"
 #include "game/state/GameManager.h"
+#include "scenes/CrossPromotionSettings.h"
 #include "scenes/SoundBank.h"
 
 namespace game {
@@ -87,6 +89,17 @@ void AddAdsManager(engine::Runtime& rt)
     ads.AdMayAppearPanel = panel.Weak();
 }
 
+// The feed addresses come from the app (bus-sim --icon-feed, --popup-feed);
+// a run that gives none still has the manager, whose feeds then fail.
+void AddCrossPromotionManager(engine::Runtime& rt)
+{
+    auto& manager = rt.CreateObject("CrossPromotionManager").AddComponent<CrossPromotionManager>();
+    if (const auto* settings = rt.Service<scenes::CrossPromotionSettings>()) {
+        manager.IconAdXmlFileLink = settings->IconAdXmlFileLink;
+        manager.PopUpAdXmlFileLink = settings->PopUpAdXmlFileLink;
+    }
+}
+
 void AddLoadingPanel(engine::Runtime& rt)
 {
     engine::SceneObject& canvasObject = rt.CreateObject("LoadingCanvas");
@@ -101,6 +114,7 @@ void BuildLoadingScene(engine::Runtime& rt)
     AddGameManager(rt);
     AddSoundManager(rt);
     AddAdsManager(rt);
+    AddCrossPromotionManager(rt);
     AddLoadingPanel(rt);
 }
 

@@ -7,6 +7,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "game/ads/CPIconAd.h"
 #include "game/level/Horn.h"
 #include "game/level_ui/PlayUI.h"
 #include "scenes/UiKit.h"
@@ -246,7 +247,23 @@ void PlayInterfaceBuilder::AddPausePanel()
     Bind(UiKit::MakeButton(pause, "ResumeButton", "", "RESUME", UiKit::Centre, {0, -30}, {300, 70}, kGreen), [ui = &ui_] { ui->OnResumeClick(); });
     Bind(UiKit::MakeButton(pause, "ReplayButton", "", "RESTART", UiKit::Centre, {-80, 70}, {150, 60}, kButton), [ui = &ui_] { ui->OnReplay(); });
     Bind(UiKit::MakeButton(pause, "HomeButton", "", "HOME", UiKit::Centre, {80, 70}, {150, 60}, kButton), [ui = &ui_] { ui->OnHomeClick(); });
+    AddCrossPromotionIcon(pause);
     ui_.PausePanel = pause.Parent();
+}
+
+// The cross-promotion icon in the pause card's top corner: unseen and
+// untappable until the icon ad's picture has arrived, then that picture in
+// its own colours; a tap opens the promoted game's store page.
+void PlayInterfaceBuilder::AddCrossPromotionIcon(engine::SceneObject& card)
+{
+    engine::SceneObject& icon = card.CreateChild("CPIconAd");
+    icon.AddComponent<engine::RectTransform>().Place(UiKit::TopRight, {-18, 18}, {100, 100});
+    icon.AddComponent<engine::Image>();
+    auto& button = icon.AddComponent<engine::Button>();
+    button.NormalColor = {1, 1, 1, 1};
+    button.PressedColor = {0.8f, 0.8f, 0.8f, 1};
+    auto& view = icon.AddComponent<game::CPIconAd>();
+    Bind(button, [view = &view] { view->OnAdClick(); });
 }
 
 void PlayInterfaceBuilder::AddLevelCompletePanel()

@@ -47,6 +47,7 @@ private:
     void AddSpeedometer();
     void AddNotices();
     void AddPausePanel();
+    void AddCrossPromotionIcon(engine::SceneObject& card);
     void AddLevelCompletePanel();
     void AddLevelFailPanel();
     void AddTimeUpPanel();

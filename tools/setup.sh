@@ -12,6 +12,7 @@ PACKAGES=(
   fonts-dejavu-core
   libgl1-mesa-dev libgl1-mesa-dri libegl-mesa0 xvfb xauth
   clang libclang-rt-14-dev
+  python3
 )
 
 missing=()

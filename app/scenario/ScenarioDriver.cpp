@@ -95,6 +95,10 @@ bool ScenarioDriver::Press(const std::string& path)
         return Fail("button " + path + " is hidden");
     if (!b->IsInteractable())
         return Fail("button " + path + " is not interactable");
+    // Switched off (a cross-promotion icon before its ad arrives): a finger
+    // would go through it, so a script may not press it either.
+    if (!b->IsEnabled())
+        return Fail("button " + path + " is switched off");
     b->Press();
     return true;
 }

@@ -1,6 +1,7 @@
 #include "app/scenario/ScenarioSteps.h"
 
 #include "app/scenario/ScenarioArguments.h"
+#include "app/scenario/CrossPromotionSteps.h"
 #include "app/scenario/ScenarioChecks.h"
 #include "app/scenario/ScenarioDriver.h"
 #include "app/scenario/ScenarioWorldChecks.h"
@@ -254,7 +255,7 @@ std::vector<ScenarioStep> Table()
         {"ad-fill", "always|never", "", "from now on the simulated ad network fills every load, or none", 0, 0, AdFill},
         {"screenshot", "", "FILE", "writes a PNG of the frame (window builds only)", 1, 1, Screenshot},
     };
-    for (std::vector<ScenarioStep> more : {ScenarioChecks::Steps(), ScenarioWorldChecks::Steps()})
+    for (std::vector<ScenarioStep> more : {ScenarioChecks::Steps(), ScenarioWorldChecks::Steps(), CrossPromotionSteps::Steps()})
         steps.insert(steps.end(), more.begin(), more.end());
     return steps;
 }
