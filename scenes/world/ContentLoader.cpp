@@ -1,24 +1,21 @@
 #include "scenes/world/ContentLoader.h"
 
+#include "scenes/world/DataFolder.h"
 #include "scenes/world/LevelLoader.h"
 #include "scenes/world/MapLoader.h"
-
-#ifndef BUS_DATA_DIR
-#define BUS_DATA_DIR "data"
-#endif
 
 namespace world {
 
 namespace {
-std::string Folder(const std::string& dataDir)
+LoadResult<std::string> Folder(const std::string& dataDir)
 {
-    return dataDir.empty() ? ContentLoader::DefaultDataDirectory() : dataDir;
+    return dataDir.empty() ? ContentLoader::DefaultDataDirectory() : LoadResult<std::string>::Ok(dataDir);
 }
 } // namespace
 
-std::string ContentLoader::DefaultDataDirectory()
+LoadResult<std::string> ContentLoader::DefaultDataDirectory()
 {
-    return BUS_DATA_DIR;
+    return DataFolder::Find(DataFolder::ExecutableFolder());
 }
 
 std::string ContentLoader::LevelFileStem(LevelMode mode)
@@ -34,7 +31,10 @@ std::string ContentLoader::LevelFileStem(LevelMode mode)
 LoadResult<WorldMap> ContentLoader::LoadMap(const std::string& stem, const std::string& dataDir)
 {
     const std::string relative = "world/" + stem + ".json";
-    LoadResult<WorldMap> result = MapLoader::LoadFile(Folder(dataDir) + "/" + relative, "data/" + relative);
+    const LoadResult<std::string> folder = Folder(dataDir);
+    if (!folder.IsOk())
+        return LoadResult<WorldMap>::Fail(folder.Error);
+    LoadResult<WorldMap> result = MapLoader::LoadFile(*folder.Value + "/" + relative, "data/" + relative);
     if (result.IsOk())
         result.Value->Stem = stem;
     return result;
@@ -43,22 +43,30 @@ LoadResult<WorldMap> ContentLoader::LoadMap(const std::string& stem, const std::
 LoadResult<LevelSet> ContentLoader::LoadLevels(LevelMode mode, const WorldMap& map, const std::string& dataDir)
 {
     const std::string relative = "levels/" + LevelFileStem(mode) + ".json";
-    return LevelLoader::LoadFile(Folder(dataDir) + "/" + relative, "data/" + relative, mode, map);
+    const LoadResult<std::string> folder = Folder(dataDir);
+    if (!folder.IsOk())
+        return LoadResult<LevelSet>::Fail(folder.Error);
+    return LevelLoader::LoadFile(*folder.Value + "/" + relative, "data/" + relative, mode, map);
 }
 
 LoadResult<GameContent> ContentLoader::LoadAll(const std::string& dataDir)
 {
     GameContent content;
-    auto terrain = LoadMap("terrain", dataDir);
+    // Look for the folder once, not once per file.
+    const LoadResult<std::string> folder = Folder(dataDir);
+    if (!folder.IsOk())
+        return LoadResult<GameContent>::Fail(folder.Error);
+    const std::string& found = *folder.Value;
+    auto terrain = LoadMap("terrain", found);
     if (!terrain.IsOk())
         return LoadResult<GameContent>::Fail(terrain.Error);
-    auto city = LoadMap("city", dataDir);
+    auto city = LoadMap("city", found);
     if (!city.IsOk())
         return LoadResult<GameContent>::Fail(city.Error);
     content.Terrain = std::move(*terrain.Value);
     content.City = std::move(*city.Value);
     for (LevelMode mode : {LevelMode::Green, LevelMode::Snow, LevelMode::City}) {
-        auto levels = LoadLevels(mode, content.MapFor(mode), dataDir);
+        auto levels = LoadLevels(mode, content.MapFor(mode), found);
         if (!levels.IsOk())
             return LoadResult<GameContent>::Fail(levels.Error);
         (mode == LevelMode::Green ? content.GreenLevels

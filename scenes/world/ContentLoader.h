@@ -8,10 +8,11 @@
 namespace world {
 
 // Finds the data folder and loads the game's maps and levels from it. An empty
-// dataDir means the folder the build was configured with.
+// dataDir means the folder found beside the running program (see DataFolder).
 class ContentLoader {
 public:
-    static std::string DefaultDataDirectory();
+    // The content folder found from the running program, or why there is none.
+    static LoadResult<std::string> DefaultDataDirectory();
     // "terrain" or "city", from data/world/<stem>.json.
     static LoadResult<WorldMap> LoadMap(const std::string& stem, const std::string& dataDir = "");
     static LoadResult<LevelSet> LoadLevels(LevelMode mode, const WorldMap& map, const std::string& dataDir = "");

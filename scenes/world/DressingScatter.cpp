@@ -1,6 +1,7 @@
 #include "scenes/world/DressingScatter.h"
 
 #include "scenes/world/SeededRandom.h"
+#include "scenes/world/WorldBudget.h"
 
 #include <cmath>
 
@@ -53,11 +54,8 @@ void ScatterRoadside(const WorldMap& map, SeededRandom& random, Kind kind, int c
         const float station = random.Range(0.0f, roads.RoadLength(r));
         const float side = random.Unit() < 0.5f ? -1.0f : 1.0f;
         const float scale = random.Range(0.8f, 1.3f);
-        const auto line = roads.Sample(r, station, station + 0.5f, 1.0f);
-        if (line.size() < 2)
-            continue;
-        const engine::Vec2 a(line.front().x, line.front().z), b(line.back().x, line.back().z);
-        const engine::Vec2 dir = glm::normalize(b - a);
+        const engine::Vec2 a = roads.PointAt(r, station);
+        const engine::Vec2 dir = roads.DirectionAt(r, station);
         const engine::Vec2 p = a + engine::Vec2(-dir.y, dir.x) * (side * (roads.Roads()[r].Width * 0.5f + offset));
         // Keep clear of other roads (junctions) and of bridges.
         if (!IsClear(map, p, offset - 0.5f) || roads.BridgeAt(r, station, true) >= 0)
@@ -93,10 +91,12 @@ std::vector<DressingInstance> DressingScatter::ScatterCity(const WorldMap& map)
     const float spacing = std::max(city.Furniture.LampSpacing, 5.0f);
     for (int r = 0; r < static_cast<int>(roads.Roads().size()); ++r) {
         const float offset = roads.Roads()[r].Width * 0.5f + city.Furniture.LampKerbOffset;
-        for (float s = spacing * 0.5f; s < roads.RoadLength(r); s += spacing) {
-            const auto line = roads.Sample(r, s, s + 0.5f, 1.0f);
-            const engine::Vec2 a(line.front().x, line.front().z), b(line.back().x, line.back().z);
-            const engine::Vec2 dir = glm::normalize(b - a);
+        // Counted in whole steps: a float station that is added to never stalls.
+        const int count = WorldBudget::StepsBelow(spacing * 0.5, roads.RoadLength(r), spacing);
+        for (int i = 0; i < count; ++i) {
+            const float s = spacing * (0.5f + static_cast<float>(i));
+            const engine::Vec2 a = roads.PointAt(r, s);
+            const engine::Vec2 dir = roads.DirectionAt(r, s);
             for (float side : {-1.0f, 1.0f}) {
                 const engine::Vec2 p = a + engine::Vec2(-dir.y, dir.x) * (side * offset);
                 // Only on a pavement, never at a crossing or over the canal.
@@ -112,8 +112,12 @@ std::vector<DressingInstance> DressingScatter::ScatterCity(const WorldMap& map)
     for (const CityBlock& block : city.Blocks) {
         if (block.BlockKind == CityBlock::Kind::Buildings)
             continue;
-        for (float x = block.Min.x + treeSpacing * 0.5f; x < block.Max.x - 2.0f; x += treeSpacing)
-            for (float z = block.Min.y + treeSpacing * 0.5f; z < block.Max.y - 2.0f; z += treeSpacing) {
+        const int columns = WorldBudget::StepsBelow(block.Min.x + treeSpacing * 0.5, block.Max.x - 2.0, treeSpacing);
+        const int rows = WorldBudget::StepsBelow(block.Min.y + treeSpacing * 0.5, block.Max.y - 2.0, treeSpacing);
+        for (int i = 0; i < columns; ++i)
+            for (int j = 0; j < rows; ++j) {
+                const float x = block.Min.x + treeSpacing * (0.5f + static_cast<float>(i));
+                const float z = block.Min.y + treeSpacing * (0.5f + static_cast<float>(j));
                 const engine::Vec2 p(x + random.Range(-1.5f, 1.5f), z + random.Range(-1.5f, 1.5f));
                 const float scale = random.Range(0.8f, 1.2f);
                 if (block.Contains(p))

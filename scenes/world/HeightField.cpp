@@ -84,8 +84,12 @@ HeightField HeightField::Build(const MapData& map, const RoadNetwork& roads)
 
 float HeightField::SampleHeight(float x, float z) const
 {
-    const float fx = std::clamp((x - origin_.x) / size_.x, 0.0f, 1.0f) * static_cast<float>(resolution_ - 1);
-    const float fz = std::clamp((z - origin_.y) / size_.y, 0.0f, 1.0f) * static_cast<float>(resolution_ - 1);
+    // A point that is not a number reads the grid's corner rather than
+    // converting a NaN to an index.
+    const float ux = std::isfinite(x) ? std::clamp((x - origin_.x) / size_.x, 0.0f, 1.0f) : 0.0f;
+    const float uz = std::isfinite(z) ? std::clamp((z - origin_.y) / size_.y, 0.0f, 1.0f) : 0.0f;
+    const float fx = ux * static_cast<float>(resolution_ - 1);
+    const float fz = uz * static_cast<float>(resolution_ - 1);
     const int ix = std::min(static_cast<int>(fx), resolution_ - 2);
     const int iz = std::min(static_cast<int>(fz), resolution_ - 2);
     const float tx = fx - static_cast<float>(ix), tz = fz - static_cast<float>(iz);

@@ -1,57 +1,69 @@
 #include "scenes/world/MapLoader.h"
 
+#include "scenes/world/BoundedJsonParser.h"
+#include "scenes/world/ContentLimits.h"
 #include "scenes/world/DataError.h"
 #include "scenes/world/JsonReader.h"
 #include "scenes/world/TextFile.h"
 #include "scenes/world/WaterReader.h"
+#include "scenes/world/WorldBudget.h"
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <set>
 
 namespace world {
 
 namespace {
 
+using Limits = ContentLimits;
+
+constexpr long long MAX_SEED = 100000000;
+
 GroundSettings ReadGround(const JsonReader& in)
 {
     GroundSettings g;
-    g.Seed = static_cast<uint32_t>(in.WholeOr("Seed", 1));
-    g.Resolution = in.PositiveWhole("Resolution");
-    if (g.Resolution < 2 || g.Resolution > 513)
-        in.Fail("Resolution", "must be from 2 to 513 (got " + std::to_string(g.Resolution) + ")");
-    g.BaseHeight = static_cast<float>(in.NumberOr("BaseHeight", 0.0));
-    g.HillAmplitude = static_cast<float>(in.NumberOr("HillAmplitude", 0.0));
-    if (g.HillAmplitude < 0.0f)
-        in.Fail("HillAmplitude", "must not be negative");
-    g.HillWavelength = static_cast<float>(in.Positive("HillWavelength"));
-    g.FlatMargin = static_cast<float>(in.Positive("FlatMargin"));
-    g.HillRamp = static_cast<float>(in.Positive("HillRamp"));
-    g.EdgeRise = static_cast<float>(in.NumberOr("EdgeRise", 0.0));
-    g.EdgeWidth = static_cast<float>(in.Positive("EdgeWidth"));
-    g.BankWidth = static_cast<float>(in.Positive("BankWidth"));
+    g.Seed = static_cast<uint32_t>(in.WholeOr("Seed", 1, 0, MAX_SEED));
+    g.Resolution = in.Whole("Resolution", 2, 513);
+    g.BaseHeight = in.NumberOr("BaseHeight", 0.0f, -Limits::MAX_HEIGHT, Limits::MAX_HEIGHT);
+    g.HillAmplitude = in.NumberOr("HillAmplitude", 0.0f, 0.0, 200.0);
+    g.HillWavelength = in.Number("HillWavelength", 1.0, 10000.0);
+    g.FlatMargin = in.Number("FlatMargin", 0.1, 1000.0);
+    g.HillRamp = in.Number("HillRamp", 0.1, 1000.0);
+    g.EdgeRise = in.NumberOr("EdgeRise", 0.0f, -200.0, 200.0);
+    g.EdgeWidth = in.Number("EdgeWidth", 0.1, Limits::MAX_MAP_SIDE * 0.5);
+    g.BankWidth = in.Number("BankWidth", 0.1, 500.0);
     return g;
 }
 
 DressingSettings ReadDressing(const JsonReader& in)
 {
     DressingSettings d;
-    d.Seed = static_cast<uint32_t>(in.WholeOr("Seed", 1));
-    d.Trees = in.WholeOr("Trees", 0);
-    d.Bushes = in.WholeOr("Bushes", 0);
-    d.Fences = in.WholeOr("Fences", 0);
-    d.Rocks = in.WholeOr("Rocks", 0);
-    d.Pines = in.WholeOr("Pines", 0);
-    d.SnowBanks = in.WholeOr("SnowBanks", 0);
+    d.Seed = static_cast<uint32_t>(in.WholeOr("Seed", 1, 0, MAX_SEED));
+    const int most = Limits::MAX_DRESSING_OF_A_KIND;
+    d.Trees = in.WholeOr("Trees", 0, 0, most);
+    d.Bushes = in.WholeOr("Bushes", 0, 0, most);
+    d.Fences = in.WholeOr("Fences", 0, 0, most);
+    d.Rocks = in.WholeOr("Rocks", 0, 0, most);
+    d.Pines = in.WholeOr("Pines", 0, 0, most);
+    d.SnowBanks = in.WholeOr("SnowBanks", 0, 0, most);
+    const int total = d.Trees + d.Bushes + d.Fences + d.Rocks + d.Pines + d.SnowBanks;
+    if (total > Limits::MAX_DRESSING) {
+        std::string name = in.Field("");
+        name.pop_back();   // the prefix's trailing dot
+        in.FailHere(name + ": Trees, Bushes, Fences, Rocks, Pines and SnowBanks add up to " + std::to_string(total) +
+                    "; a mode holds at most " + std::to_string(Limits::MAX_DRESSING));
+    }
     return d;
 }
 
 CityLayout ReadCity(const JsonReader& in, const MapData& map)
 {
     CityLayout city;
-    city.PavementHeight = static_cast<float>(in.Positive("PavementHeight"));
-    for (const JsonReader& b : in.Objects("Blocks", true)) {
-        const std::vector<float> r = b.NumberList("Rect", 4);
+    city.PavementHeight = in.Number("PavementHeight", 0.01, 2.0);
+    for (const JsonReader& b : in.Objects("Blocks", true, Limits::MAX_BLOCKS)) {
+        const std::vector<float> r = b.NumberList("Rect", 4, -Limits::MAX_COORDINATE, Limits::MAX_COORDINATE);
         CityBlock block;
         block.Min = {r[0], r[1]};
         block.Max = {r[2], r[3]};
@@ -67,28 +79,26 @@ CityLayout ReadCity(const JsonReader& in, const MapData& map)
         else if (kind == "Quay")
             block.BlockKind = CityBlock::Kind::Quay;
         else
-            b.Fail("Kind", "must be \"Buildings\", \"Park\" or \"Quay\" (got \"" + kind + "\")");
+            b.Fail("Kind", "must be \"Buildings\", \"Park\" or \"Quay\" (got " + JsonReader::Quote(kind) + ")");
         city.Blocks.push_back(block);
     }
     const JsonReader s = in.Object("Buildings");
     BuildingStyle& style = city.Buildings;
-    style.Seed = static_cast<uint32_t>(s.WholeOr("Seed", 1));
-    style.MinHeight = static_cast<float>(s.Positive("MinHeight"));
-    style.MaxHeight = static_cast<float>(s.Positive("MaxHeight"));
+    style.Seed = static_cast<uint32_t>(s.WholeOr("Seed", 1, 0, MAX_SEED));
+    style.MinHeight = s.Number("MinHeight", 1.0, Limits::MAX_HEIGHT);
+    style.MaxHeight = s.Number("MaxHeight", 1.0, Limits::MAX_HEIGHT);
     if (style.MaxHeight < style.MinHeight)
         s.Fail("MaxHeight", "must not be below MinHeight");
-    style.FloorHeight = static_cast<float>(s.Positive("FloorHeight"));
-    style.LotSize = static_cast<float>(s.Positive("LotSize"));
-    style.Setback = static_cast<float>(s.NumberOr("Setback", 3.0));
-    style.LitWindowRatio = static_cast<float>(s.NumberOr("LitWindowRatio", 0.3));
-    if (style.LitWindowRatio < 0.0f || style.LitWindowRatio > 1.0f)
-        s.Fail("LitWindowRatio", "must be from 0 to 1");
-    style.Colours = s.ColourList("Colours");
+    style.FloorHeight = s.Number("FloorHeight", 2.0, 20.0);
+    style.LotSize = s.Number("LotSize", 5.0, 1000.0);
+    style.Setback = s.NumberOr("Setback", 3.0f, 0.0, 100.0);
+    style.LitWindowRatio = s.NumberOr("LitWindowRatio", 0.3f, 0.0, 1.0);
+    style.Colours = s.ColourList("Colours", Limits::MAX_COLOURS);
     const JsonReader f = in.Object("Furniture");
-    city.Furniture.LampSpacing = static_cast<float>(f.Positive("LampSpacing"));
-    city.Furniture.LampHeight = static_cast<float>(f.Positive("LampHeight"));
-    city.Furniture.LampKerbOffset = static_cast<float>(f.NumberOr("LampKerbOffset", 1.0));
-    city.Furniture.TreeSpacing = static_cast<float>(f.Positive("TreeSpacing"));
+    city.Furniture.LampSpacing = f.Number("LampSpacing", 5.0, 1000.0);
+    city.Furniture.LampHeight = f.Number("LampHeight", 1.0, 30.0);
+    city.Furniture.LampKerbOffset = f.NumberOr("LampKerbOffset", 1.0f, 0.0, 10.0);
+    city.Furniture.TreeSpacing = f.Number("TreeSpacing", 4.0, 1000.0);
     return city;
 }
 
@@ -97,39 +107,37 @@ MapData ReadMap(const nlohmann::json& root, const std::string& file)
     const JsonReader in(root, file);
     MapData map;
     map.Name = in.Text("Name");
-    map.Size = in.PositiveSize2("Size");
+    map.Size = in.Size2("Size", Limits::MIN_MAP_SIDE, Limits::MAX_MAP_SIDE);
     map.Ground = ReadGround(in.Object("Ground"));
 
     std::set<std::string> names;
-    for (const JsonReader& r : in.Objects("Roads", true)) {
+    for (const JsonReader& r : in.Objects("Roads", true, Limits::MAX_ROADS)) {
         RoadData road;
         road.Name = r.Text("Name");
         if (!names.insert(road.Name).second)
             r.Fail("Name", "is used by two roads (\"" + road.Name + "\")");
-        road.Width = static_cast<float>(r.Positive("Width"));
+        road.Width = r.Number("Width", 2.0, 50.0);
         road.IsLoop = r.FlagOr("IsLoop", false);
-        road.Points = r.Points("Points", 2);
+        road.Points = r.Points("Points", 2, Limits::MAX_ROAD_POINTS);
         for (const engine::Vec2& p : road.Points)
             WaterReader::RequireInside(r, "Points", p, map);
         map.Roads.push_back(std::move(road));
     }
     if (map.Roads.empty())
         in.Fail("Roads", "must hold at least one road");
-    for (const JsonReader& b : in.Objects("Bridges", false)) {
+    for (const JsonReader& b : in.Objects("Bridges", false, Limits::MAX_BRIDGES)) {
         BridgeData bridge;
         bridge.Name = b.Text("Name");
         bridge.Road = b.Text("Road");
         bridge.Center = b.Point("Center");
         WaterReader::RequireInside(b, "Center", bridge.Center, map);
-        bridge.Length = static_cast<float>(b.Positive("Length"));
-        bridge.DeckHeight = static_cast<float>(b.NumberOr("DeckHeight", 1.0));
-        bridge.RampLength = static_cast<float>(b.NumberOr("RampLength", 0.0));
-        if (bridge.DeckHeight < 0.0f || bridge.RampLength < 0.0f)
-            b.Fail("DeckHeight", "and RampLength must not be negative");
+        bridge.Length = b.Number("Length", 1.0, 2000.0);
+        bridge.DeckHeight = b.NumberOr("DeckHeight", 1.0f, 0.0, 30.0);
+        bridge.RampLength = b.NumberOr("RampLength", 0.0f, 0.0, 500.0);
         bridge.HasRails = b.FlagOr("HasRails", true);
         map.Bridges.push_back(bridge);
     }
-    for (const JsonReader& w : in.Objects("Water", false))
+    for (const JsonReader& w : in.Objects("Water", false, Limits::MAX_WATER))
         map.Water.push_back(WaterReader::Read(w, map));
     if (in.Has("Dressing")) {
         const JsonReader d = in.Object("Dressing");
@@ -140,6 +148,7 @@ MapData ReadMap(const nlohmann::json& root, const std::string& file)
     }
     if (in.Has("City"))
         map.City = ReadCity(in.Object("City"), map);
+    WorldBudget::Check(map, file);
     return map;
 }
 
@@ -166,8 +175,8 @@ void CheckRoadsAndWater(MapData& map, const std::string& file)
                 const RoadHit hit = roads.Project(r, q);
                 if (roads.BridgeAt(r, hit.Station, false) < 0)
                     throw DataError(file + ": road \"" + map.Roads[r].Name + "\" runs into water \"" + w.Name +
-                                    "\" without a bridge near [" + std::to_string(static_cast<int>(q.x)) + ", " +
-                                    std::to_string(static_cast<int>(q.y)) + "]");
+                                    "\" without a bridge near [" + JsonReader::Format(std::round(q.x)) + ", " +
+                                    JsonReader::Format(std::round(q.y)) + "]");
             }
         }
     }
@@ -178,23 +187,24 @@ void CheckRoadsAndWater(MapData& map, const std::string& file)
 LoadResult<WorldMap> MapLoader::LoadText(const std::string& text, const std::string& displayName)
 {
     try {
-        nlohmann::json root = nlohmann::json::parse(text);
+        const nlohmann::json root = BoundedJsonParser::Parse(text, displayName);
         MapData map = ReadMap(root, displayName);
         CheckRoadsAndWater(map, displayName);
         return LoadResult<WorldMap>::Ok(WorldMap(std::move(map)));
-    } catch (const nlohmann::json::parse_error& e) {
-        return LoadResult<WorldMap>::Fail(displayName + ": malformed JSON at byte " + std::to_string(e.byte) + ": " + e.what());
-    } catch (const std::exception& e) {
+    } catch (const DataError& e) {
         return LoadResult<WorldMap>::Fail(e.what());
+    } catch (const std::exception& e) {
+        // Anything else is a fault of ours, not of the file; still say which file it was.
+        return LoadResult<WorldMap>::Fail(displayName + ": " + JsonReader::Shorten(e.what(), 300));
     }
 }
 
 LoadResult<WorldMap> MapLoader::LoadFile(const std::string& path, const std::string& displayName)
 {
-    const auto text = TextFile::Read(path);
-    if (!text)
-        return LoadResult<WorldMap>::Fail(displayName + ": cannot be read (" + path + ")");
-    return LoadText(*text, displayName);
+    const auto text = TextFile::Read(path, displayName, ContentLimits::MAX_FILE_BYTES);
+    if (!text.IsOk())
+        return LoadResult<WorldMap>::Fail(text.Error);
+    return LoadText(*text.Value, displayName);
 }
 
 } // namespace world

@@ -120,19 +120,48 @@ bool RoadNetwork::SurfaceHeight(const engine::Vec2& p, float& height) const
     return true;
 }
 
+size_t RoadNetwork::SegmentAt(int road, float station) const
+{
+    const auto& st = stations_[road];
+    const size_t i = static_cast<size_t>(std::upper_bound(st.begin(), st.end(), station) - st.begin());
+    return std::clamp<size_t>(i, 1, st.size() - 1);
+}
+
+engine::Vec2 RoadNetwork::PointAt(int road, float station) const
+{
+    const auto& line = lines_[road];
+    const auto& st = stations_[road];
+    if (line.size() < 2)
+        return line.empty() ? engine::Vec2(0.0f) : line.front();
+    const size_t i = SegmentAt(road, station);
+    const float len = st[i] - st[i - 1];
+    const float t = len > 0.0f ? std::clamp((station - st[i - 1]) / len, 0.0f, 1.0f) : 0.0f;
+    return line[i - 1] + (line[i] - line[i - 1]) * t;
+}
+
+engine::Vec2 RoadNetwork::DirectionAt(int road, float station) const
+{
+    const auto& line = lines_[road];
+    if (line.size() < 2)
+        return {0.0f, 1.0f};
+    // A repeated point has no direction of its own: look along the road for one that has.
+    for (size_t i = SegmentAt(road, station); i < line.size(); ++i) {
+        const engine::Vec2 d = line[i] - line[i - 1];
+        if (glm::dot(d, d) > 0.0f)
+            return glm::normalize(d);
+    }
+    return {0.0f, 1.0f};
+}
+
 std::vector<engine::Vec3> RoadNetwork::Sample(int road, float from, float to, float step) const
 {
     std::vector<engine::Vec3> out;
     const auto& line = lines_[road];
     const auto& st = stations_[road];
-    if (line.size() < 2 || to <= from)
+    if (line.size() < 2 || !(to > from))
         return out;
     auto pointAt = [&](float s) {
-        size_t i = static_cast<size_t>(std::upper_bound(st.begin(), st.end(), s) - st.begin());
-        i = std::clamp<size_t>(i, 1, line.size() - 1);
-        const float len = st[i] - st[i - 1];
-        const float t = len > 0.0f ? std::clamp((s - st[i - 1]) / len, 0.0f, 1.0f) : 0.0f;
-        const engine::Vec2 q = line[i - 1] + (line[i] - line[i - 1]) * t;
+        const engine::Vec2 q = PointAt(road, s);
         return engine::Vec3(q.x, ProfileHeight(road, s), q.y);
     };
     // Keep every corner, and cut the straights into pieces no longer than step.
@@ -141,9 +170,12 @@ std::vector<engine::Vec3> RoadNetwork::Sample(int road, float from, float to, fl
         if (s > from + 1e-3f && s < to - 1e-3f)
             marks.push_back(s);
     marks.push_back(to);
+    // A piece count is clamped before it becomes an int, whatever the length.
+    constexpr float MAX_PIECES = 1e6f;
     for (size_t k = 0; k + 1 < marks.size(); ++k) {
         const float a = marks[k], b = marks[k + 1];
-        const int pieces = std::max(1, static_cast<int>(std::ceil((b - a) / std::max(step, 0.5f))));
+        const float count = std::ceil((b - a) / std::max(step, 0.5f));
+        const int pieces = std::isfinite(count) ? static_cast<int>(std::clamp(count, 1.0f, MAX_PIECES)) : 1;
         for (int j = 0; j < pieces; ++j)
             out.push_back(pointAt(a + (b - a) * static_cast<float>(j) / static_cast<float>(pieces)));
     }

@@ -38,6 +38,10 @@ public:
     float RoadLength(int road) const { return lengths_[road]; }
     // The centreline as closed-up points (a loop repeats its first point).
     const std::vector<engine::Vec2>& Centreline(int road) const { return lines_[road]; }
+    // The centreline point at a station (clamped to the road), and the unit
+    // direction of travel there. Exact at any length, unlike a short Sample.
+    engine::Vec2 PointAt(int road, float station) const;
+    engine::Vec2 DirectionAt(int road, float station) const;
     // Centreline points with heights, at most step metres apart, between two stations.
     std::vector<engine::Vec3> Sample(int road, float from, float to, float step) const;
     const std::vector<RoadData>& Roads() const { return roads_; }
@@ -46,6 +50,8 @@ public:
 
 private:
     float WrappedDistance(int road, float a, float b) const;
+    // The segment a station falls on: index i of the segment from point i - 1 to i.
+    size_t SegmentAt(int road, float station) const;
     std::vector<RoadData> roads_;
     std::vector<BridgeData> bridges_;
     std::vector<std::vector<engine::Vec2>> lines_;

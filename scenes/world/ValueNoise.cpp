@@ -1,5 +1,6 @@
 #include "scenes/world/ValueNoise.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace world {
@@ -15,9 +16,14 @@ float ValueNoise::Lattice(int32_t ix, int32_t iz) const
 
 float ValueNoise::Sample(float x, float z) const
 {
-    const float fx = std::floor(x), fz = std::floor(z);
+    // The lattice repeats far beyond any map; clamping keeps the cast to an
+    // int defined for any input, a NaN included (it reads as 0).
+    constexpr float REACH = 1e9f;
+    const float fx = std::isfinite(x) ? std::clamp(std::floor(x), -REACH, REACH) : 0.0f;
+    const float fz = std::isfinite(z) ? std::clamp(std::floor(z), -REACH, REACH) : 0.0f;
     const int32_t ix = static_cast<int32_t>(fx), iz = static_cast<int32_t>(fz);
-    float tx = x - fx, tz = z - fz;
+    float tx = std::clamp(std::isfinite(x) ? x - fx : 0.0f, 0.0f, 1.0f);
+    float tz = std::clamp(std::isfinite(z) ? z - fz : 0.0f, 0.0f, 1.0f);
     tx = tx * tx * (3.0f - 2.0f * tx);
     tz = tz * tz * (3.0f - 2.0f * tz);
     const float a = Lattice(ix, iz), b = Lattice(ix + 1, iz);

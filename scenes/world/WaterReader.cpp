@@ -20,10 +20,11 @@ WaterVolume WaterReader::Read(const JsonReader& in, const MapData& map)
     w.Name = in.Text("Name");
     w.Center = in.Point("Center");
     RequireInside(in, "Center", w.Center, map);
-    w.Size = in.PositiveSize2("Size");
-    w.Heading = static_cast<float>(in.NumberOr("Heading", 0.0));
-    w.SurfaceHeight = static_cast<float>(in.Number("SurfaceHeight"));
-    w.Depth = static_cast<float>(in.Positive("Depth"));
+    // Water may reach past the map's edge (a river leaving it), never further than twice its size.
+    w.Size = in.Size2("Size", 0.5, 2.0 * ContentLimits::MAX_MAP_SIDE);
+    w.Heading = in.NumberOr("Heading", 0.0f, -ContentLimits::MAX_HEADING, ContentLimits::MAX_HEADING);
+    w.SurfaceHeight = in.Number("SurfaceHeight", -ContentLimits::MAX_HEIGHT, ContentLimits::MAX_HEIGHT);
+    w.Depth = in.Number("Depth", 0.1, 100.0);
     return w;
 }
 

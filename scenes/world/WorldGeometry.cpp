@@ -3,6 +3,7 @@
 #include "engine/render/MeshBuilder.h"
 #include "scenes/world/GeometryBuffer.h"
 #include "scenes/world/SeededRandom.h"
+#include "scenes/world/WorldBudget.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -73,11 +74,9 @@ std::vector<std::pair<float, float>> WorldGeometry::OpenStretches(const RoadNetw
 {
     std::vector<std::pair<float, float>> out;
     const float length = roads.RoadLength(road);
-    auto pointAt = [&](float s) {
-        const auto p = roads.Sample(road, s, s + 0.01f, 1.0f);
-        return Vec2(p.front().x, p.front().z);
-    };
-    auto covered = [&](float s) { return IsCovered(roads, road, pointAt(std::clamp(s, 0.0f, length))); };
+    if (!(length > 0.0f))
+        return out;
+    auto covered = [&](float s) { return IsCovered(roads, road, roads.PointAt(road, std::clamp(s, 0.0f, length))); };
     // Find where coverage changes a metre at a time, then halve down to a centimetre.
     auto edge = [&](float a, float b) {
         const bool atA = covered(a);
@@ -88,18 +87,20 @@ std::vector<std::pair<float, float>> WorldGeometry::OpenStretches(const RoadNetw
         return (a + b) * 0.5f;
     };
     float start = covered(0.0f) ? -1.0f : 0.0f;
+    // Stations are counted in whole steps, so the walk ends on any road a float can hold.
     const float step = 1.0f;
-    for (float s = step; s < length + step; s += step) {
-        const float t = std::min(s, length);
+    const int steps = WorldBudget::StepsBelow(0.0, length, step);
+    float previous = 0.0f;
+    for (int i = 1; i <= steps; ++i) {
+        const float t = std::min(static_cast<float>(i) * step, length);
         const bool isCovered = covered(t);
         if (start < 0.0f && !isCovered)
-            start = edge(t - step, t);
+            start = edge(previous, t);
         else if (start >= 0.0f && isCovered) {
-            out.emplace_back(start, edge(t - step, t));
+            out.emplace_back(start, edge(previous, t));
             start = -1.0f;
         }
-        if (t >= length)
-            break;
+        previous = t;
     }
     if (start >= 0.0f && length - start > 0.05f)
         out.emplace_back(start, length);
@@ -198,8 +199,9 @@ std::shared_ptr<const engine::Mesh> WorldGeometry::BuildWater(const std::vector<
     engine::MeshBuilder builder;
     builder.SetColor(Vec4(0.25f, 0.45f, 0.6f, 0.85f));
     for (const WaterVolume& w : water) {
-        const int cellsX = std::clamp(static_cast<int>(w.Size.x / 25.0f), 1, 16);
-        const int cellsZ = std::clamp(static_cast<int>(w.Size.y / 25.0f), 1, 32);
+        // Clamped as floats first, so no size converts out of an int's range.
+        const int cellsX = static_cast<int>(std::clamp(w.Size.x / 25.0f, 1.0f, 16.0f));
+        const int cellsZ = static_cast<int>(std::clamp(w.Size.y / 25.0f, 1.0f, 32.0f));
         builder.AddPlane(w.Size, cellsX, cellsZ, Place(Vec3(w.Center.x, w.SurfaceHeight, w.Center.y), w.Heading));
     }
     return builder.Build();
@@ -223,8 +225,8 @@ void WorldGeometry::BuildCity(const WorldMap& map, WorldMeshes& out)
         const Vec2 min = block.Min + Vec2(style.Setback), max = block.Max - Vec2(style.Setback);
         if (max.x - min.x < 4.0f || max.y - min.y < 4.0f)
             continue;
-        const int nx = std::max(1, static_cast<int>(std::round((max.x - min.x) / style.LotSize)));
-        const int nz = std::max(1, static_cast<int>(std::round((max.y - min.y) / style.LotSize)));
+        const int nx = WorldBudget::LotsAlong(max.x - min.x, style.LotSize);
+        const int nz = WorldBudget::LotsAlong(max.y - min.y, style.LotSize);
         const Vec2 lot((max.x - min.x) / static_cast<float>(nx), (max.y - min.y) / static_cast<float>(nz));
         for (int i = 0; i < nx; ++i)
             for (int j = 0; j < nz; ++j) {
@@ -233,7 +235,8 @@ void WorldGeometry::BuildCity(const WorldMap& map, WorldMeshes& out)
                     continue;
                 const Vec2 a = min + lot * Vec2(static_cast<float>(i), static_cast<float>(j)) + Vec2(0.6f);
                 const Vec2 b = a + lot - Vec2(1.2f);
-                const int floors = std::max(2, static_cast<int>(random.Range(style.MinHeight, style.MaxHeight) / style.FloorHeight));
+                const float storeys = random.Range(style.MinHeight, style.MaxHeight) / std::max(style.FloorHeight, 1.0f);
+                const int floors = static_cast<int>(std::clamp(storeys, 2.0f, 1000.0f));
                 const Vec3 c = style.Colours[static_cast<size_t>(random.Below(static_cast<int>(style.Colours.size())))];
                 const float base = ground + city.PavementHeight;
                 const float top = base + static_cast<float>(floors) * style.FloorHeight;

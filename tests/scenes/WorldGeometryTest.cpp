@@ -3,10 +3,13 @@
 // bridges, and buildings and scenery keep off the roads.
 #include "scenes/world/ContentLoader.h"
 #include "scenes/world/DressingScatter.h"
+#include "scenes/world/ValueNoise.h"
 #include "scenes/world/WorldGeometry.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -168,4 +171,38 @@ TEST(WorldGeometry, ScatteredSceneryIsRepeatableAndClearOfRoadsAndWater)
     EXPECT_GT(lamps.size(), 100u);
     for (const auto& item : lamps)
         EXPECT_FALSE(City().Map.Roads().Nearest({item.Position.x, item.Position.z}).IsOnRoad());
+}
+
+// The loader refuses roads this long, but the builders must not depend on
+// it: past 262 km a float station no longer moves by a centimetre, which
+// once stalled the walk along the road and then read an empty sample.
+TEST(WorldGeometry, ARoadFarPastAFloatsCentimetresStillBuilds)
+{
+    world::RoadData cross{"Cross", 10.0f, false, {{290000.0f, -20.0f}, {290000.0f, 20.0f}}};
+    world::RoadData long_{"Long", 10.0f, false, {{0.0f, 0.0f}, {300000.0f, 0.0f}}};
+    const world::RoadNetwork roads({cross, long_}, {}, 0.0f);
+    const auto stretches = world::WorldGeometry::OpenStretches(roads, 1);
+    ASSERT_EQ(stretches.size(), 2u);
+    EXPECT_NEAR(stretches[0].first, 0.0f, 0.01f);
+    EXPECT_NEAR(stretches[0].second, 289995.0f, 0.1f);
+    EXPECT_NEAR(stretches[1].first, 290005.0f, 0.1f);
+    EXPECT_NEAR(stretches[1].second, 300000.0f, 0.01f);
+    EXPECT_NEAR(roads.PointAt(1, 299999.5f).x, 299999.5f, 0.05f);
+    EXPECT_EQ(roads.DirectionAt(1, 150000.0f), engine::Vec2(1.0f, 0.0f));
+    const auto mesh = world::WorldGeometry::BuildRoads(roads);
+    ASSERT_TRUE(mesh);
+}
+
+// Numbers no map should hold still turn into cells and lattice points
+// without a conversion out of an int's range (the sanitizer build checks).
+TEST(WorldGeometry, NoiseAndGroundReadAnyPointSafely)
+{
+    const world::ValueNoise noise(7);
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    for (const auto& [x, z] : std::vector<std::pair<float, float>>{{3e9f, -3e9f}, {nan, 1.0f}, {inf, -inf}, {1e38f, 2.5f}}) {
+        const float v = noise.Fractal(x, z, 4);
+        EXPECT_TRUE(v >= 0.0f && v <= 1.0f) << x << ", " << z;
+        const float h = Terrain().Map.Ground().SampleHeight(x, z);
+        EXPECT_TRUE(std::isfinite(h)) << x << ", " << z;
+    }
 }
