@@ -4,6 +4,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <cstring>
+
 namespace engine {
 
 Transform* Transform::Parent() const
@@ -19,10 +21,43 @@ Mat4 Transform::LocalMatrix() const
     return glm::scale(m, LocalScale);
 }
 
+namespace {
+// Bitwise, so that -0 and NaN count as changes and the cache never returns
+// anything but what a fresh computation would.
+template <typename T>
+bool SameBits(const T& a, const T& b)
+{
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+} // namespace
+
 Mat4 Transform::WorldMatrix() const
 {
+    return CachedWorldMatrix();
+}
+
+const Mat4& Transform::CachedWorldMatrix() const
+{
     const Transform* p = Parent();
-    return p ? p->WorldMatrix() * LocalMatrix() : LocalMatrix();
+    const bool localSame = hasCache_ && cachedUnderParent_ == (p != nullptr) && SameBits(LocalPosition, cachedPosition_) &&
+                           SameBits(LocalRotation, cachedRotation_) && SameBits(LocalScale, cachedScale_);
+    if (p) {
+        const Mat4& parentWorld = p->CachedWorldMatrix();
+        if (localSame && SameBits(parentWorld, cachedParentWorld_))
+            return cachedWorld_;
+        cachedParentWorld_ = parentWorld;
+        cachedWorld_ = parentWorld * LocalMatrix();
+    } else {
+        if (localSame)
+            return cachedWorld_;
+        cachedWorld_ = LocalMatrix();
+    }
+    cachedPosition_ = LocalPosition;
+    cachedRotation_ = LocalRotation;
+    cachedScale_ = LocalScale;
+    cachedUnderParent_ = p != nullptr;
+    hasCache_ = true;
+    return cachedWorld_;
 }
 
 Vec3 Transform::Position() const

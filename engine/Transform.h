@@ -6,7 +6,11 @@ namespace engine {
 class SceneObject;
 
 // Position, rotation and scale of a scene object relative to its parent.
-// World values are derived by walking up the parent chain on demand.
+// World values are derived by walking up the parent chain on demand. The
+// world matrix is cached: it is recomputed only when the local values or
+// the parent's world matrix differ, bit for bit, from those it was made
+// from, so writing the public fields directly is always seen, and an
+// unchanged chain costs a few comparisons instead of matrix products.
 class Transform {
 public:
     explicit Transform(SceneObject& owner) : owner_(owner) {}
@@ -35,7 +39,17 @@ public:
     void LookAt(const Vec3& worldTarget, const Vec3& up = Vec3(0, 1, 0));
 
 private:
+    const Mat4& CachedWorldMatrix() const;
+
     SceneObject& owner_;
+    // What the cached world matrix was made from.
+    mutable Vec3 cachedPosition_{0.0f};
+    mutable Quat cachedRotation_ = IdentityRotation();
+    mutable Vec3 cachedScale_{1.0f};
+    mutable Mat4 cachedParentWorld_{1.0f};
+    mutable Mat4 cachedWorld_{1.0f};
+    mutable bool hasCache_ = false;
+    mutable bool cachedUnderParent_ = false;
 };
 
 } // namespace engine

@@ -1,7 +1,10 @@
 // One fixed step of the game with a driving bus: the controller's step, the
 // Bullet step and trigger dispatch, on ground of a realistic size (a 1 km
 // square, 5 m grid of gentle hills, a road grid every 100 m, some buildings
-// and a few trigger volumes). Prints figures; asserts nothing.
+// and a few trigger volumes), next to the same scene in a bare Bullet world.
+// Prints figures; asserts nothing.
+#include "bench/physics/BareBulletScene.h"
+#include "bench/physics/BenchGround.h"
 #include "engine/Runtime.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/MeshCollider.h"
@@ -12,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 
@@ -19,69 +23,25 @@ namespace {
 
 using engine::Vec3;
 
-constexpr float Extent = 1000.0f;
-constexpr float Cell = 5.0f;
-
-float HillHeight(float x, float z)
+size_t BuildWorld(engine::Runtime& rt, int houses)
 {
-    return 1.5f * std::sin(x * 0.013f) * std::cos(z * 0.011f);
-}
-
-void AddQuad(std::vector<Vec3>& v, std::vector<uint32_t>& i, Vec3 a, Vec3 b, Vec3 c, Vec3 d)
-{
-    uint32_t base = static_cast<uint32_t>(v.size());
-    v.insert(v.end(), {a, b, c, d});
-    i.insert(i.end(), {base, base + 2, base + 1, base, base + 3, base + 2});
-}
-
-size_t BuildWorld(engine::Runtime& rt)
-{
-    // Terrain: a shared-vertex grid.
-    std::vector<Vec3> v;
-    std::vector<uint32_t> idx;
-    const int n = static_cast<int>(Extent / Cell);
-    for (int z = 0; z <= n; ++z)
-        for (int x = 0; x <= n; ++x) {
-            float wx = x * Cell - Extent * 0.5f, wz = z * Cell - Extent * 0.5f;
-            v.emplace_back(wx, HillHeight(wx, wz) - 0.3f, wz);
-        }
-    for (int z = 0; z < n; ++z)
-        for (int x = 0; x < n; ++x) {
-            uint32_t a = static_cast<uint32_t>(z * (n + 1) + x), b = a + 1, c = a + static_cast<uint32_t>(n + 1), d = c + 1;
-            idx.insert(idx.end(), {a, c, b, b, c, d});
-        }
-    size_t triangles = idx.size() / 3;
-    engine::SceneObject& terrain = rt.CreateObject("Terrain");
-    terrain.AddComponent<engine::MeshCollider>(std::move(v), std::move(idx)).Layer = engine::PhysicsLayer::Ground;
-
-    // Roads: 8 m strips every 100 m both ways, in 10 m segments following the hills.
-    std::vector<Vec3> rv;
-    std::vector<uint32_t> ri;
-    for (float line = -400.0f; line <= 400.0f; line += 100.0f)
-        for (float s = -Extent * 0.5f; s < Extent * 0.5f; s += 10.0f) {
-            auto along = [&](float t, float side, bool alongZ) {
-                float x = alongZ ? line + side : t, z = alongZ ? t : line + side;
-                return Vec3(x, HillHeight(x, z), z);
-            };
-            for (bool alongZ : {true, false})
-                AddQuad(rv, ri, along(s, -4, alongZ), along(s, 4, alongZ), along(s + 10, 4, alongZ), along(s + 10, -4, alongZ));
-        }
-    triangles += ri.size() / 3;
-    engine::SceneObject& roads = rt.CreateObject("Roads");
-    roads.AddComponent<engine::MeshCollider>(std::move(rv), std::move(ri)).Layer = engine::PhysicsLayer::Ground;
-
-    // Buildings between the roads, and a few volumes on them.
-    for (int bx = -4; bx < 4; ++bx)
-        for (int bz = -4; bz < 4; ++bz) {
-            engine::SceneObject& house = rt.CreateObject("House");
-            house.GetTransform().LocalPosition = Vec3(bx * 100.0f + 50.0f, 5.0f, bz * 100.0f + 50.0f);
-            house.AddComponent<engine::BoxCollider>(Vec3(30, 10, 30));
-        }
-    for (int t = 0; t < 8; ++t) {
+    BenchGround::Mesh terrain = BenchGround::Terrain();
+    BenchGround::Mesh roads = BenchGround::Roads();
+    size_t triangles = (terrain.Indices.size() + roads.Indices.size()) / 3;
+    rt.CreateObject("Terrain").AddComponent<engine::MeshCollider>(std::move(terrain.Vertices), std::move(terrain.Indices)).Layer =
+        engine::PhysicsLayer::Ground;
+    rt.CreateObject("Roads").AddComponent<engine::MeshCollider>(std::move(roads.Vertices), std::move(roads.Indices)).Layer =
+        engine::PhysicsLayer::Ground;
+    for (const BenchGround::House& h : BenchGround::Houses(houses)) {
+        engine::SceneObject& house = rt.CreateObject("House");
+        house.GetTransform().LocalPosition = h.Position;
+        house.AddComponent<engine::BoxCollider>(h.Size);
+    }
+    for (int t = 0; t < BenchGround::VolumeCount; ++t) {
         engine::SceneObject& volume = rt.CreateObject("Volume");
         volume.Tag = "PickPoint";
-        volume.GetTransform().LocalPosition = Vec3(-300.0f + t * 100.0f, 1.0f, 0.0f);
-        auto& box = volume.AddComponent<engine::BoxCollider>(Vec3(8, 3, 14));
+        volume.GetTransform().LocalPosition = BenchGround::VolumePosition(t);
+        auto& box = volume.AddComponent<engine::BoxCollider>(BenchGround::VolumeSize());
         box.IsTrigger = true;
         box.Refresh();
     }
@@ -92,7 +52,7 @@ vehicle::VehicleController& BuildBus(engine::Runtime& rt)
 {
     engine::SceneObject& bus = rt.CreateObject("Bus");
     bus.SetActive(false);
-    bus.GetTransform().LocalPosition = Vec3(0.0f, HillHeight(0.0f, -440.0f) + 0.1f, -440.0f);
+    bus.GetTransform().LocalPosition = BenchGround::BusStart();
     auto& body = bus.AddComponent<engine::PhysicsBody>();
     body.Mass = 10000.0f;
     body.SetCenterOfMassOffset(Vec3(0.0f, 0.75f, -0.3f));
@@ -106,46 +66,93 @@ vehicle::VehicleController& BuildBus(engine::Runtime& rt)
     return controller;
 }
 
-// Keeps the bus on the road along X = 0, heading +Z, as a driver would.
-vehicle::DrivingControls FollowRoad(const vehicle::VehicleController& bus)
-{
-    const engine::Transform& t = bus.GetTransform();
-    const Vec3 forward = t.Forward();
-    const float steer = -0.08f * t.Position().x - 1.5f * forward.x;
-    return vehicle::DrivingControls{1.0f, 0.0f, std::clamp(steer, -1.0f, 1.0f), false};
-}
+// The game's scene with its bus on the road, up to speed.
+struct WrapperScene {
+    explicit WrapperScene(int houses) : Triangles(BuildWorld(Rt, houses)), Bus(BuildBus(Rt))
+    {
+        Rt.RunFor(1.0, 0.02);
+        Bus.StartEngine();
+        for (int i = 0; i < 500; ++i)
+            Step();
+    }
+    // One frame: exactly one fixed step, and the bus back at the start of
+    // the road near its end (a teleport, once in a while).
+    void Step()
+    {
+        const engine::Transform& t = Bus.GetTransform();
+        Bus.Controls = vehicle::DrivingControls{1.0f, 0.0f, BenchGround::SteerToRoad(t.Position(), t.Forward()), false};
+        Rt.Frame(0.02);
+        if (BenchGround::IsPastRoadEnd(t.Position()))
+            Bus.GetTransform().SetPosition(BenchGround::BusStart());
+    }
+    engine::Runtime Rt;
+    size_t Triangles;
+    vehicle::VehicleController& Bus;
+};
 
 void BM_PhysicsStepWithDrivingBus(benchmark::State& state)
 {
-    engine::Runtime rt;
-    size_t triangles = BuildWorld(rt);
-    vehicle::VehicleController& bus = BuildBus(rt);
-    rt.RunFor(1.0, 0.02);
-    bus.StartEngine();
-    for (int i = 0; i < 500; ++i) {
-        bus.Controls = FollowRoad(bus);
-        rt.Frame(0.02);
-    }
-    int64_t before = rt.Physics().StepCount();
+    WrapperScene scene(static_cast<int>(state.range(0)));
+    int64_t before = scene.Rt.Physics().StepCount();
     float slowest = 1000.0f;
     for (auto _ : state) {
-        bus.Controls = FollowRoad(bus);
-        rt.Frame(0.02);   // exactly one fixed step per frame
-        slowest = std::min(slowest, bus.SpeedKmh());
-        // Back to the start of the road near its end (a teleport, once in a while).
-        if (bus.GetTransform().Position().z > 440.0f)
-            bus.GetTransform().SetPosition(Vec3(0.0f, HillHeight(0.0f, -440.0f) + 0.1f, -440.0f));
+        scene.Step();
+        slowest = std::min(slowest, scene.Bus.SpeedKmh());
     }
-    state.counters["triangles"] = static_cast<double>(triangles);
-    state.counters["steps"] = static_cast<double>(rt.Physics().StepCount() - before);
+    state.counters["triangles"] = static_cast<double>(scene.Triangles);
+    state.counters["steps"] = static_cast<double>(scene.Rt.Physics().StepCount() - before);
     state.counters["slowest_kmh"] = slowest;
 }
-BENCHMARK(BM_PhysicsStepWithDrivingBus)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsStepWithDrivingBus)->Arg(64)->Arg(1024)->ArgName("houses")->Unit(benchmark::kMicrosecond);
+
+void BM_BareBulletStep(benchmark::State& state)
+{
+    BareBulletScene scene(static_cast<int>(state.range(0)));
+    for (int i = 0; i < 550; ++i)
+        scene.Step();
+    float slowest = 1000.0f;
+    for (auto _ : state) {
+        scene.Step();
+        slowest = std::min(slowest, scene.SpeedKmh());
+    }
+    state.counters["slowest_kmh"] = slowest;
+}
+BENCHMARK(BM_BareBulletStep)->Arg(64)->Arg(1024)->ArgName("houses")->Unit(benchmark::kMicrosecond);
+
+// Both worlds in one loop, a step of each in turn, so that the machine's
+// load falls on both alike: the figure to read is the ratio.
+void BM_WrapperOverBare(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    const int houses = static_cast<int>(state.range(0));
+    WrapperScene wrapper(houses);
+    BareBulletScene bare(houses);
+    for (int i = 0; i < 550; ++i)
+        bare.Step();
+    Clock::duration wrapperTime{}, bareTime{};
+    size_t overlaps = 0;
+    for (auto _ : state) {
+        auto a = Clock::now();
+        wrapper.Step();
+        auto b = Clock::now();
+        bare.Step();
+        auto c = Clock::now();
+        wrapperTime += b - a;
+        bareTime += c - b;
+        overlaps += bare.LastOverlaps();
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["wrapper_us"] = std::chrono::duration<double, std::micro>(wrapperTime).count() / n;
+    state.counters["bare_us"] = std::chrono::duration<double, std::micro>(bareTime).count() / n;
+    state.counters["ratio"] = std::chrono::duration<double>(wrapperTime) / std::chrono::duration<double>(bareTime);
+    state.counters["bare_overlaps"] = static_cast<double>(overlaps);
+}
+BENCHMARK(BM_WrapperOverBare)->Arg(64)->Arg(1024)->ArgName("houses")->Unit(benchmark::kMicrosecond);
 
 void BM_RaycastDownOntoGround(benchmark::State& state)
 {
     engine::Runtime rt;
-    BuildWorld(rt);
+    BuildWorld(rt, 64);
     rt.Frame(0.02);
     float x = -400.0f;
     engine::RaycastHit hit;

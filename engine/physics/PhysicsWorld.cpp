@@ -75,6 +75,43 @@ public:
     }
 };
 
+// Bullet recomputes the bounds of every object at each step by default.
+// Scenery and trigger volumes move only when their collider syncs them to
+// their object, which updates their bounds there and then, so only bodies
+// are updated here. Resting scenery then settles in the broadphase's tree of
+// fixed objects, as Bullet intends, instead of being re-inserted every step.
+class EngineDynamicsWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+    void updateAabbs() override
+    {
+        for (int i = 0; i < m_collisionObjects.size(); ++i) {
+            btCollisionObject* object = m_collisionObjects[i];
+            if (object->getUserIndex() != SoloObject && (m_forceUpdateAllAabbs || object->isActive()))
+                updateSingleAabb(object);
+        }
+    }
+};
+
+// The layer filter, and no pairs at all between two pieces of scenery: they
+// never collide, and a pair costs a visit on every step.
+struct PairFilter : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override
+    {
+        if ((a->m_collisionFilterGroup & b->m_collisionFilterMask) == 0 || (b->m_collisionFilterGroup & a->m_collisionFilterMask) == 0)
+            return false;
+        return !(IsScenery(a) && IsScenery(b));
+    }
+    // A static collider; trigger volumes (static to Bullet too) and kinematic
+    // bodies still pair with everything.
+    static bool IsScenery(const btBroadphaseProxy* proxy)
+    {
+        auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return object->getUserIndex() == SoloObject && object->hasContactResponse();
+    }
+};
+
 struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
     RayCallback(const btVector3& from, const btVector3& to, bool includeTriggers, bool sceneryOnly = false)
         : ClosestRayResultCallback(from, to), IncludeTriggers(includeTriggers), SceneryOnly(sceneryOnly)
@@ -111,10 +148,12 @@ PhysicsWorld::PhysicsWorld(Runtime& runtime) : runtime_(runtime)
     ghostCallback_ = std::make_unique<btGhostPairCallback>();
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
+    world_ = std::make_unique<EngineDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
     world_->setGravity(btVector3(0, -9.81f, 0));
     // Ghost objects only learn their overlaps through this callback.
     broadphase_->getOverlappingPairCache()->setInternalGhostPairCallback(ghostCallback_.get());
+    pairFilter_ = std::make_unique<PairFilter>();
+    broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(pairFilter_.get());
     masks_.fill(static_cast<uint32_t>(AllLayersMask));
     SetLayersCollide(PhysicsLayer::Vehicle, PhysicsLayer::Passenger, false);
 }
@@ -182,21 +221,28 @@ void PhysicsWorld::ApplyFieldChanges()
 {
     // Layer and IsTrigger are plain fields, often set right after the
     // collider was added to an active object; they are picked up here.
-    std::vector<Collider*> solos = statics_;
-    solos.insert(solos.end(), triggers_.begin(), triggers_.end());
-    for (Collider* c : solos) {
-        if (c->IsTrigger != c->object_->hasContactResponse())
-            continue;
-        c->Refresh();
+    // Changes are rare, so the lists are only copied when there is one:
+    // refreshing a collider moves it between them.
+    auto turned = [](const Collider* c) { return c->IsTrigger == c->object_->hasContactResponse(); };
+    if (std::any_of(statics_.begin(), statics_.end(), turned) || std::any_of(triggers_.begin(), triggers_.end(), turned)) {
+        std::vector<Collider*> solos = statics_;
+        solos.insert(solos.end(), triggers_.begin(), triggers_.end());
+        for (Collider* c : solos) {
+            if (c->IsTrigger != c->object_->hasContactResponse())
+                continue;
+            c->Refresh();
+        }
     }
     for (Collider* c : statics_)
         if (c->Layer != c->appliedLayer_)
             RefreshFilter(*c->object_);
     for (PhysicsBody* body : bodies_) {
-        std::vector<Collider*> members = body->members_;
-        for (Collider* c : members)
-            if (c->IsTrigger)
-                c->Refresh();
+        if (std::any_of(body->members_.begin(), body->members_.end(), [](const Collider* c) { return c->IsTrigger; })) {
+            std::vector<Collider*> members = body->members_;
+            for (Collider* c : members)
+                if (c->IsTrigger)
+                    c->Refresh();
+        }
         if (body->Layer() != body->appliedLayer_)
             RefreshFilter(*body->Native());
     }
@@ -351,7 +397,8 @@ void PhysicsWorld::DispatchTriggers()
         return;
     std::vector<TriggerContacts::Pair> now;
     if (!triggers_.empty()) {
-        // Overlaps are taken at the poses the step just produced.
+        // Overlaps are taken at the poses the step just produced: the
+        // bodies' bounds (scenery does not move in a step) and the volumes'.
         SyncSolos(triggers_);
         world_->updateAabbs();
         broadphase_->calculateOverlappingPairs(dispatcher_.get());

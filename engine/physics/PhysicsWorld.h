@@ -15,6 +15,7 @@ class btCollisionObject;
 class btDefaultCollisionConfiguration;
 class btDiscreteDynamicsWorld;
 class btGhostPairCallback;
+struct btOverlapFilterCallback;
 class btSequentialImpulseConstraintSolver;
 
 namespace engine {
@@ -101,6 +102,7 @@ private:
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
     std::unique_ptr<btGhostPairCallback> ghostCallback_;
+    std::unique_ptr<btOverlapFilterCallback> pairFilter_;
     std::array<uint32_t, PhysicsLayer::Count> masks_{};
 
     std::vector<PhysicsBody*> bodies_;
