@@ -213,12 +213,19 @@ void UiRenderer::DrawElement(engine::SceneObject& o, float alpha, float scale)
             if (b->VisualState() == engine::ButtonVisualState::Disabled)
                 childAlpha *= std::clamp(tint.a, 0.2f, 1.0f);
         }
-        if (auto* img = o.GetComponent<engine::Image>()) {
+        if (auto* img = o.GetComponent<engine::Image>(); img && img->IsEnabled()) {
             style.Color = WithAlpha(img->Color * tint, alpha);
             style.FillMethod = static_cast<int>(img->FillMethod);
             style.FillAmount = img->FillMethod == engine::ImageFillMethod::None ? 1.0f : img->GetFillAmount();
-            if (style.FillMethod == 0 || style.FillAmount > 0.0f)
-                Picture(img->GetPicture(), rect, style, img->IsPreservingAspect, scale);
+            if (style.FillMethod == 0 || style.FillAmount > 0.0f) {
+                // A texture of pixels takes the named picture's place.
+                if (const GLuint tex = uiTextures_.Get(img->GetTexture())) {
+                    const Rect fitted = UiTextureCache::Fit(rect, img->GetTexture()->Width, img->GetTexture()->Height);
+                    Quad(tex, rect, fitted, {0, 0}, {1, 1}, style);
+                } else {
+                    Picture(img->GetPicture(), rect, style, img->IsPreservingAspect, scale);
+                }
+            }
         }
         if (auto* s = o.GetComponent<engine::Slider>()) {
             const bool horizontal = s->Direction == engine::SliderDirection::LeftToRight ||
@@ -312,6 +319,7 @@ void UiRenderer::Render(engine::Runtime& runtime, int width, int height)
     height_ = height;
     vertices_.clear();
     runs_.clear();
+    uiTextures_.Collect();
     for (engine::Canvas* canvas : engine::Canvas::ActiveCanvases(runtime)) {
         if (!canvas->Owner().IsActiveInHierarchy())
             continue;

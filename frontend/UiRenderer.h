@@ -5,6 +5,7 @@
 #include "frontend/PictureRegistry.h"
 #include "frontend/ShaderProgram.h"
 #include "frontend/TextCache.h"
+#include "frontend/UiTextureCache.h"
 
 #include <map>
 #include <string>
@@ -86,6 +87,7 @@ private:
         float SliceBorder = 0.0f;
     };
     std::map<std::string, CachedPicture> pictureTextures_;
+    UiTextureCache uiTextures_;   // images' textures of pixels
     std::vector<Vertex> vertices_;
     std::vector<Run> runs_;
     int drawCalls_ = 0;
