@@ -35,7 +35,10 @@ void AppendArc(std::vector<Vec2>& out, Vec2& pos, Vec2& heading, bool isLeft, fl
     const Vec2 centre = pos + radius * (isLeft ? LeftOf(heading) : RightOf(heading));
     const Vec2 spoke = pos - centre;
     const float sweep = isLeft ? radians : -radians;
-    const int steps = std::max(2, static_cast<int>(std::ceil(radians * radius / 1.0f)));
+    // The length is capped before it becomes a count, so a bus thrown off
+    // the map (a position no longer finite) cannot overflow the int.
+    const float metres = radians * radius;
+    const int steps = std::isfinite(metres) ? std::max(2, static_cast<int>(std::ceil(std::min(metres, 100000.0f)))) : 2;
     for (int k = 1; k <= steps; ++k)
         out.push_back(centre + Rotate(spoke, sweep * static_cast<float>(k) / static_cast<float>(steps)));
     pos = out.back();
