@@ -257,7 +257,7 @@ TEST_F(AdsManagerTest, EarnedRewardPaysOnTheMainLoopAndLoadsTheNextVideo)
     EXPECT_EQ(CountRequests("rewarded"), 1);
     Rt().Frame(Dt);
     EXPECT_EQ(gm.Currency, 400);
-    EXPECT_TRUE(gm.IsCurrencyUpdated);
+    EXPECT_FALSE(gm.IsCurrencyUpdated) << "the open menu has shown the coins in the same frame";
     EXPECT_EQ(OpenFromDisk()->GetInt("Curreny", 0), 400);
     EXPECT_TRUE(Notice("CoinsRewardedMsg")->IsActiveSelf());
     EXPECT_EQ(CountRequests("rewarded"), 2) << "the next video starts loading";
