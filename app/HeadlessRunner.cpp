@@ -27,7 +27,11 @@ int HeadlessRunner::Run()
         runtime.Scenes().LoadNow(SceneCatalog::FirstScene);
 
         ScenarioDriver driver(runtime, FrameSeconds);
-        if (!options_.PlayMode.empty()) {
+        std::string contentError;
+        if (!SceneCatalog::CheckPlayContent(runtime, contentError)) {
+            std::cerr << "bus-sim: " << contentError << "\n";
+            status = 1;
+        } else if (!options_.PlayMode.empty()) {
             const PlayMode mode = PlayModeNamed(options_.PlayMode).value_or(PlayMode::Green);
             if (!driver.StartLevel(mode, options_.Level, options_.Bus)) {
                 std::cerr << "bus-sim: " << driver.LastError() << "\n";

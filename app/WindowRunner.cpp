@@ -139,7 +139,11 @@ int WindowRunner::Run()
         });
         PlayMode mode = PlayModeNamed(options_.PlayMode).value_or(PlayMode::Green);
         int level = options_.Level;
-        if (!driver.StartLevel(mode, level, options_.Bus)) {
+        std::string contentError;
+        if (!SceneCatalog::CheckPlayContent(runtime, contentError)) {
+            std::cerr << "bus-sim: " << contentError << "\n";
+            status = 1;
+        } else if (!driver.StartLevel(mode, level, options_.Bus)) {
             std::cerr << "bus-sim: " << driver.LastError() << "\n";
             status = 1;
         } else if (!options_.ScriptFile.empty()) {
