@@ -56,14 +56,14 @@ void ChaseCamera::OnLateUpdate()
     const float wantedZoom = std::clamp(settings.ChaseZoom, 0.0f, 1.0f);
 
     const float dt = static_cast<float>(rt.Clock().DeltaTime());
-    if (!hasTarget_ || glm::distance(busAt, followed_) > JumpMetres) {
+    const bool isSnapping = !hasTarget_ || glm::distance(busAt, followed_) > JumpMetres;
+    if (isSnapping) {
         hasTarget_ = true;
         heading_ = busHeading;
         turnRate_ = busTurnRate;
         followed_ = busAt;
         zoom_ = wantedZoom;
         reach_ = 1.0f;
-        look_ = busAt + Ahead(busHeading) * LookAhead + engine::Vec3(0.0f, LookHeight, 0.0f);
     } else {
         heading_ += TurnBetween(heading_, busHeading) * Blend(HeadingSharpness, dt);
         turnRate_ += (busTurnRate - turnRate_) * Blend(HeadingSharpness, dt);
@@ -73,13 +73,14 @@ void ChaseCamera::OnLateUpdate()
 
     const float distance = NearDistance + (FarDistance - NearDistance) * zoom_;
     const float height = NearHeight + (FarHeight - NearHeight) * zoom_;
+    const float lookHeight = NearLookHeight + (FarLookHeight - NearLookHeight) * zoom_;
     wanted_ = followed_ - Ahead(heading_) * distance + engine::Vec3(0.0f, height, 0.0f);
 
     // Look down the road the bus is about to take: ahead along its heading,
     // turned into the bend it is driving.
     const float lead = std::clamp(turnRate_ * TurnLeadSeconds, -glm::radians(MaxTurnLeadDegrees), glm::radians(MaxTurnLeadDegrees));
-    const engine::Vec3 lookWanted = followed_ + Ahead(busHeading + lead) * LookAhead + engine::Vec3(0.0f, LookHeight, 0.0f);
-    look_ = glm::mix(look_, lookWanted, Blend(LookSharpness, dt));
+    const engine::Vec3 lookWanted = followed_ + Ahead(busHeading + lead) * LookAhead + engine::Vec3(0.0f, lookHeight, 0.0f);
+    look_ = isSnapping ? lookWanted : glm::mix(look_, lookWanted, Blend(LookSharpness, dt));
 
     // A wall or a hillside between the bus and the camera pulls the camera
     // in front of it at once (round a city corner, the trailing camera would

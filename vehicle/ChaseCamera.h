@@ -26,12 +26,18 @@ namespace vehicle {
 // one (the default); a change eases in.
 class ChaseCamera : public engine::Behaviour {
 public:
-    float NearDistance = 10.0f;   // metres behind the bus's centre at zoom 0
-    float FarDistance = 14.5f;    // at zoom 1
-    float NearHeight = 5.5f;      // metres above the bus's origin at zoom 0
-    float FarHeight = 8.0f;       // at zoom 1
-    float LookHeight = 1.5f;      // the point looked at, above the road
-    float LookAhead = 8.0f;       // metres ahead of the bus's centre that point is
+    float NearDistance = 14.0f;   // metres behind the bus's centre at zoom 0
+    float FarDistance = 18.0f;    // at zoom 1
+    float NearHeight = 6.0f;      // metres above the bus's origin at zoom 0
+    float FarHeight = 7.4f;       // at zoom 1
+    // The point looked at: LookAhead metres ahead of the bus's centre, on
+    // the road in the far view, which puts the bus in the lower middle of the
+    // picture, clear of the driving controls, with the road to the next stop
+    // over it. The close view looks a little below the road, down more
+    // steeply, to keep the bus as high in the picture.
+    float LookAhead = 12.0f;
+    float NearLookHeight = -2.0f;  // metres above the bus's origin at zoom 0
+    float FarLookHeight = 0.0f;    // at zoom 1
     float TurnLeadSeconds = 0.5f; // how far into a turn the look leads, as seconds of the bus's rate of turn
     float MaxTurnLeadDegrees = 25.0f;
     float HeadingSharpness = 3.5f;   // per second; higher follows the bus's heading more tightly

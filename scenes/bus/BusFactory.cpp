@@ -186,18 +186,18 @@ Cameras BuildCameras(SceneObject& bus, const BusLook& look)
     const float doorZ = (look.DoorRearZ + look.DoorFrontZ) * 0.5f;
 
     // Chase view behind and above; the vehicle package's chase camera moves it.
-    SceneObject& drive = Child(bus, "DriveCamera", {0.0f, look.Height + 5.0f, -look.Length * 0.5f - 8.5f});
-    Aim(drive, {0.0f, 1.5f, 8.0f});
+    SceneObject& drive = Child(bus, "DriveCamera", {0.0f, look.Height + 3.9f, -look.Length * 0.5f - 12.0f});
+    Aim(drive, {0.0f, 0.0f, 12.0f});
     auto& driveCam = drive.AddComponent<engine::Camera>();
     driveCam.Priority = CameraPriority;
     driveCam.FieldOfViewDegrees = 60.0f;
     // High enough over the roof that the road 30 m ahead, and a stop on it,
     // shows above the bus; a longer, taller coach sits a little further back.
     auto& chase = drive.AddComponent<vehicle::ChaseCamera>();
-    chase.NearDistance = look.Length * 0.5f + 4.0f;
-    chase.FarDistance = look.Length * 0.5f + 8.5f;
-    chase.NearHeight = look.Height + 2.6f;
-    chase.FarHeight = look.Height + 5.0f;
+    chase.NearDistance = look.Length * 0.5f + 8.0f;
+    chase.FarDistance = look.Length * 0.5f + 12.0f;
+    chase.NearHeight = look.Height + 2.9f;
+    chase.FarHeight = look.Height + 3.9f;
 
     // Fixed view from the pavement ahead of the door, over the waiting
     // passengers. Where buildings stand close to the kerb (the city), it
@@ -216,13 +216,14 @@ Cameras BuildCameras(SceneObject& bus, const BusLook& look)
     parkingCam.FieldOfViewDegrees = 55.0f;
     parking.SetActive(false);
 
-    // From the driver's seat, over the dashboard, a touch down the road.
+    // From the driver's seat, down the road over the instrument hood, which
+    // fills the bottom of the picture as a dashboard does.
     const Vec3 eye = BusModel::DriverEyePosition(look);
     SceneObject& driver = Child(bus, "DriverCamera", eye);
-    Aim(driver, eye + Vec3(0.05f, -0.12f, 1.0f));
+    Aim(driver, eye + Vec3(0.05f, -0.2f, 1.0f));
     auto& driverCam = driver.AddComponent<engine::Camera>();
     driverCam.Priority = CameraPriority;
-    driverCam.FieldOfViewDegrees = 65.0f;
+    driverCam.FieldOfViewDegrees = 70.0f;
     driverCam.Near = 0.1f;
     driver.SetActive(false);
 

@@ -110,7 +110,8 @@ void WallWithHole(MeshBuilder& b, const Vec4& color, Vec3 lo, Vec3 hi, const Ope
 
 Opening LeftWindows(const BusLook& l)
 {
-    return {{0.0f, l.WindowBottom, -HalfLength(l) + 0.4f}, {0.0f, l.WindowTop, HalfLength(l) - 0.3f}};
+    // Reaching almost to the front corner, so the post beside the driver is a thin one.
+    return {{0.0f, l.WindowBottom, -HalfLength(l) + 0.4f}, {0.0f, l.WindowTop, HalfLength(l) - 0.12f}};
 }
 Opening RightRearWindows(const BusLook& l)
 {
@@ -118,11 +119,11 @@ Opening RightRearWindows(const BusLook& l)
 }
 Opening RightFrontWindows(const BusLook& l)
 {
-    return {{0.0f, l.WindowBottom, l.DoorFrontZ + 0.05f}, {0.0f, l.WindowTop, HalfLength(l) - 0.3f}};
+    return {{0.0f, l.WindowBottom, l.DoorFrontZ + 0.05f}, {0.0f, l.WindowTop, HalfLength(l) - 0.12f}};
 }
 Opening Windscreen(const BusLook& l)
 {
-    return {{-HalfWidth(l) + 0.1f, WindscreenBottom(l), 0.0f}, {HalfWidth(l) - 0.1f, l.WindowTop + 0.12f, 0.0f}};
+    return {{-HalfWidth(l) + 0.07f, WindscreenBottom(l), 0.0f}, {HalfWidth(l) - 0.07f, l.WindowTop + 0.12f, 0.0f}};
 }
 Opening RearWindow(const BusLook& l)
 {
@@ -232,7 +233,7 @@ void AddPillars(MeshBuilder& b, const BusLook& l)
     // Windscreen centre bar on the city buses, a frame on the coaches.
     const float ws0 = WindscreenBottom(l), ws1 = l.WindowTop + 0.12f;
     if (!l.IsCoach)
-        Box(b, Black, {-0.04f, ws0, hl}, {0.04f, ws1, hl + o});
+        Box(b, Black, {-0.025f, ws0, hl}, {0.025f, ws1, hl + o});
     Box(b, Black, {-hw + 0.06f, ws0 - 0.05f, hl}, {hw - 0.06f, ws0, hl + o});
 }
 
@@ -489,6 +490,21 @@ std::shared_ptr<const engine::Mesh> BusModel::Interior(const BusLook& l)
     Box(b, Black, {-0.9f, cushion + plinth, driverZ - 0.3f}, {-0.46f, cushion + plinth + 0.7f, driverZ - 0.2f});
     const float dash = WindscreenBottom(l);
     Box(b, DarkGrey, {-hw, dash - 0.25f, hl - 0.45f}, {hw - 0.7f, dash, hl});
+    // The instrument hood in front of the wheel, low enough to see the road
+    // over, with its two dials facing the driver and a lit strip between
+    // them; it shows along the bottom of the driver's-seat view.
+    const Vec3 eye = BusModel::DriverEyePosition(l);
+    const float hoodTop = std::min(dash + 0.28f, eye.y - 0.42f);
+    const float hoodBack = hl - 0.78f, hoodFront = hl - 0.45f;
+    Box(b, Shade(DarkGrey, 0.8f), {-1.02f, dash - 0.05f, hoodBack}, {-0.34f, hoodTop, hoodFront});
+    Box(b, Black, {-1.04f, hoodTop, hoodBack - 0.04f}, {-0.32f, hoodTop + 0.03f, hoodFront});
+    for (float x : {-0.86f, -0.5f}) {
+        CylinderZ(b, PlateWhite, 0.075f, 0.01f, {x, hoodTop - 0.11f, hoodBack - 0.006f}, 14);
+        Box(b, Amber, {x - 0.005f, hoodTop - 0.115f, hoodBack - 0.014f}, {x + 0.055f, hoodTop - 0.105f, hoodBack - 0.01f});
+    }
+    Box(b, Vec4(0.2f, 0.75f, 0.35f, 1.0f), {-0.74f, hoodTop - 0.16f, hoodBack - 0.01f}, {-0.62f, hoodTop - 0.06f, hoodBack - 0.004f});
+    // A shelf of switches across the rest of the dash.
+    Box(b, Black, {-0.3f, dash, hl - 0.42f}, {hw - 0.75f, dash + 0.04f, hl - 0.2f});
     b.SetColor(Black);
     Vec3 wheelAt(-0.68f, dash - 0.02f, hl - 0.62f);
     b.AddCylinder(0.22f, 0.04f, 16,
@@ -575,7 +591,7 @@ engine::Vec3 BusModel::TailpipePosition(const BusLook& l) { return {-0.8f, l.Bod
 
 engine::Vec3 BusModel::DriverEyePosition(const BusLook& l)
 {
-    return {-0.68f, l.WindowBottom + (l.IsCoach ? 0.45f : 0.6f), HalfLength(l) - 1.15f};
+    return {-0.68f, l.WindowBottom + (l.IsCoach ? 0.45f : 0.6f), HalfLength(l) - 1.3f};
 }
 
 std::shared_ptr<engine::Material> BusModel::PaintMaterial(const BusLook& look)
@@ -585,8 +601,9 @@ std::shared_ptr<engine::Material> BusModel::PaintMaterial(const BusLook& look)
 
 std::shared_ptr<engine::Material> BusModel::GlassMaterial()
 {
-    // Tinted: dark from outside in daylight, the road plain to see from the cab.
-    auto m = Glowing("BusGlass", Vec4(1.0f, 1.0f, 1.0f, 0.3f), Vec3(0.02f, 0.03f, 0.04f));
+    // Lightly tinted: darker than the paint from outside in daylight, the
+    // road bright and plain to see from the cab.
+    auto m = Glowing("BusGlass", Vec4(1.0f, 1.0f, 1.0f, 0.18f), Vec3(0.02f, 0.03f, 0.04f));
     m->IsTransparent = true;
     return m;
 }

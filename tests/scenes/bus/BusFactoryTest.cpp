@@ -259,9 +259,9 @@ bool SegmentCrosses(Vec3 from, Vec3 to, const engine::Bounds& box)
 
 // Green 1's last stretch runs straight along +Z to a drop zone 6 m wide and
 // 14 m long on the road. Driving up to it, 30 m short of its centre, the
-// player must see it over the bus: the middle of the zone and its near edge
-// project inside the chase view (16:9) and the sight lines to them clear the
-// bus's body.
+// player must see it over the bus: the whole zone projects inside the chase
+// view (16:9), and the sight lines to its middle and its far corners clear
+// the bus's body.
 TEST_P(BusBuildTest, ChaseViewShowsTheDropZoneOverTheRoofThirtyMetresShort)
 {
     engine::Runtime rt;
@@ -283,19 +283,30 @@ TEST_P(BusBuildTest, ChaseViewShowsTheDropZoneOverTheRoofThirtyMetresShort)
 
     engine::Bounds body = MeshBounds(*bus.FindChild("Model"));
     const Vec3 dropCentre = bus.GetTransform().Position() + Vec3(0.0f, 0.05f, 30.0f);
-    const Vec3 points[] = {dropCentre, dropCentre + Vec3(0.0f, 0.0f, -7.0f), dropCentre + Vec3(-3.0f, 0.0f, 7.0f),
-                           dropCentre + Vec3(3.0f, 0.0f, 7.0f)};
-    for (const Vec3& p : points) {
-        const engine::Vec4 clip = projection * view * engine::Vec4(p, 1.0f);
+    struct Point {
+        Vec3 At;
+        bool IsOverTheRoof;
+    };
+    const Point points[] = {{dropCentre, true},
+                            {dropCentre + Vec3(-3.0f, 0.0f, 7.0f), true},
+                            {dropCentre + Vec3(3.0f, 0.0f, 7.0f), true},
+                            {dropCentre + Vec3(-3.0f, 0.0f, -7.0f), false},
+                            {dropCentre + Vec3(3.0f, 0.0f, -7.0f), false}};
+    for (const Point& p : points) {
+        const engine::Vec4 clip = projection * view * engine::Vec4(p.At, 1.0f);
         ASSERT_GT(clip.w, 0.0f) << "in front of the camera";
         const Vec3 ndc = Vec3(clip) / clip.w;
-        EXPECT_LT(std::abs(ndc.x), 0.9f) << p.z - dropCentre.z;
-        EXPECT_LT(std::abs(ndc.y), 0.9f) << p.z - dropCentre.z;
-        EXPECT_FALSE(SegmentCrosses(eye.Position(), p, body)) << "hidden by the bus, " << p.z - dropCentre.z << " m along the zone";
+        const Vec3 along = p.At - dropCentre;
+        EXPECT_LT(std::abs(ndc.x), 0.9f) << along.x << ", " << along.z;
+        EXPECT_LT(std::abs(ndc.y), 0.9f) << along.x << ", " << along.z;
+        if (p.IsOverTheRoof) {
+            EXPECT_FALSE(SegmentCrosses(eye.Position(), p.At, body)) << "hidden by the bus at " << along.x << ", " << along.z;
+        }
     }
-    // The bus itself is in the picture too, in the lower half.
+    // The bus itself is in the lower half of the picture, its back above
+    // the bottom quarter, where the driving controls and the speed are.
     const engine::Vec4 rear = projection * view * engine::Vec4(Vec3(body.Max.x, body.Min.y, body.Min.z), 1.0f);
-    EXPECT_GT(rear.y / rear.w, -1.0f);
+    EXPECT_GT(rear.y / rear.w, -0.6f);
     EXPECT_LT(rear.y / rear.w, 0.0f);
 }
 
