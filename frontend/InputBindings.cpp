@@ -26,6 +26,7 @@ bool InputBindings::BindKey(const std::string& keyName, const std::string& butto
     if (!k)
         return false;
     drivingKeys_.erase(*k);
+    zoomKeys_.erase(*k);
     keys_[*k] = Binding{buttonPath, nullptr};
     return true;
 }
@@ -36,6 +37,7 @@ bool InputBindings::BindKeyAction(const std::string& keyName, std::function<void
     if (!k)
         return false;
     drivingKeys_.erase(*k);
+    zoomKeys_.erase(*k);
     keys_[*k] = Binding{"", std::move(action)};
     return true;
 }
@@ -46,6 +48,7 @@ bool InputBindings::BindDrivingKey(const std::string& keyName, DrivingKey what)
     if (!k)
         return false;
     keys_.erase(*k);
+    zoomKeys_.erase(*k);
     drivingKeys_[*k] = what;
     return true;
 }
@@ -56,6 +59,7 @@ bool InputBindings::BindGamepadButton(const std::string& buttonName, const std::
     if (!b)
         return false;
     drivingPads_.erase(*b);
+    zoomPads_.erase(*b);
     pads_[*b] = Binding{buttonPath, nullptr};
     return true;
 }
@@ -66,6 +70,7 @@ bool InputBindings::BindGamepadAction(const std::string& buttonName, std::functi
     if (!b)
         return false;
     drivingPads_.erase(*b);
+    zoomPads_.erase(*b);
     pads_[*b] = Binding{"", std::move(action)};
     return true;
 }
@@ -76,9 +81,34 @@ bool InputBindings::BindGamepadDriving(const std::string& buttonName, DrivingKey
     if (!b)
         return false;
     pads_.erase(*b);
+    zoomPads_.erase(*b);
     drivingPads_[*b] = what;
     return true;
 }
+
+bool InputBindings::BindCameraZoomKey(const std::string& keyName)
+{
+    auto k = KeyCode(keyName);
+    if (!k)
+        return false;
+    keys_.erase(*k);
+    drivingKeys_.erase(*k);
+    zoomKeys_.insert(*k);
+    return true;
+}
+
+bool InputBindings::BindCameraZoomGamepad(const std::string& buttonName)
+{
+    auto b = GamepadButton(buttonName);
+    if (!b)
+        return false;
+    pads_.erase(*b);
+    drivingPads_.erase(*b);
+    zoomPads_.insert(*b);
+    return true;
+}
+
+void InputBindings::HoldButton(const std::string& buttonPath) { heldButtons_.insert(buttonPath); }
 
 void InputBindings::Clear()
 {
@@ -86,6 +116,9 @@ void InputBindings::Clear()
     pads_.clear();
     drivingKeys_.clear();
     drivingPads_.clear();
+    zoomKeys_.clear();
+    zoomPads_.clear();
+    heldButtons_.clear();
 }
 
 void InputBindings::UseDefaultDrivingKeys()
@@ -100,6 +133,10 @@ void InputBindings::UseDefaultDrivingKeys()
     BindDrivingKey("D", DrivingKey::SteerRight);
     BindDrivingKey("Space", DrivingKey::Handbrake);
     BindGamepadDriving("rightshoulder", DrivingKey::Handbrake);
+    BindCameraZoomKey("V");
+    BindCameraZoomGamepad("rightstick");
+    // The horn sounds for as long as its key is held, as under a finger.
+    HoldButton("PlayCanvas/PlayPanel/HornButton");
 }
 
 const InputBindings::Binding* InputBindings::ForKey(int keyCode) const

@@ -4,14 +4,21 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace frontend {
 
 // The app's table of what keys and gamepad buttons do. A binding either
-// holds the interface Button at an object path ("PlayCanvas/PlayPanel/EngineButton"
-// is pressed while E is held and clicked when it is let go, exactly as a
-// finger would), calls an action, or drives (gas, brake, steer, handbrake).
+// presses the interface Button at an object path, calls an action, drives
+// (gas, brake, steer, handbrake) or moves the chase camera closer or further.
+//
+// A key acts when it goes down, as players expect of a key: the button at
+// its path ("PlayCanvas/PlayPanel/EngineButton") is tapped then, pressed,
+// let go and clicked at once, and nothing more happens while the key is held
+// or when it comes up. A button marked as held (HoldButton: the horn) is
+// pressed while the key is down and let go when it comes up instead, as a
+// finger holds it.
 //
 // Keys are named as SDL names them ("E", "Escape", "Space", "Left", "F1"),
 // gamepad buttons as SDL's controller database does ("a", "b", "x", "y",
@@ -30,10 +37,16 @@ public:
     bool BindGamepadButton(const std::string& buttonName, const std::string& buttonPath);
     bool BindGamepadAction(const std::string& buttonName, std::function<void()> action);
     bool BindGamepadDriving(const std::string& buttonName, DrivingKey what);
+    // The key or pad button switches the chase camera between its close and far view.
+    bool BindCameraZoomKey(const std::string& keyName);
+    bool BindCameraZoomGamepad(const std::string& buttonName);
+    // The button at this path is held while its key or pad button is down.
+    void HoldButton(const std::string& buttonPath);
     void Clear();
 
     // Arrows and WASD steer, accelerate and brake; Space is the handbrake;
-    // the gamepad's right shoulder button is its handbrake.
+    // the gamepad's right shoulder button is its handbrake; V and the pad's
+    // right stick click switch the camera distance; the horn is held.
     void UseDefaultDrivingKeys();
 
     // Lookups by SDL key code and controller button number.
@@ -41,6 +54,9 @@ public:
     const Binding* ForGamepadButton(int button) const;
     std::optional<DrivingKey> DrivingForKey(int keyCode) const;
     std::optional<DrivingKey> DrivingForGamepadButton(int button) const;
+    bool IsCameraZoomKey(int keyCode) const { return zoomKeys_.count(keyCode) > 0; }
+    bool IsCameraZoomGamepadButton(int button) const { return zoomPads_.count(button) > 0; }
+    bool IsHeldButton(const std::string& buttonPath) const { return heldButtons_.count(buttonPath) > 0; }
 
     static std::optional<int> KeyCode(const std::string& keyName);
     static std::optional<int> GamepadButton(const std::string& buttonName);
@@ -50,6 +66,9 @@ private:
     std::map<int, Binding> pads_;
     std::map<int, DrivingKey> drivingKeys_;
     std::map<int, DrivingKey> drivingPads_;
+    std::set<int> zoomKeys_;
+    std::set<int> zoomPads_;
+    std::set<std::string> heldButtons_;
 };
 
 } // namespace frontend

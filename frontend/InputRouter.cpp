@@ -2,6 +2,7 @@
 
 #include "engine/Runtime.h"
 #include "engine/ui/Button.h"
+#include "vehicle/VehicleSettings.h"
 
 #include <SDL.h>
 #include <algorithm>
@@ -75,8 +76,27 @@ void InputRouter::PressBinding(const InputBindings::Binding& binding, int pointe
     engine::Button* button = target ? target->GetComponent<engine::Button>() : nullptr;
     if (!button || !button->CanBePressed())
         return;
+    if (!bindings_.IsHeldButton(binding.ButtonPath)) {
+        // A key acts when it goes down: a whole tap now, nothing on the way up.
+        button->Press(pointerId);
+        button->Release(pointerId);
+        return;
+    }
     heldButtons_[pointerId] = engine::WeakRef<engine::Button>::From(button);
     button->Press(pointerId);
+}
+
+void InputRouter::ZoomBy(float change)
+{
+    float& zoom = vehicle::VehicleSettings::Get(runtime_).ChaseZoom;
+    zoom = std::clamp(zoom + change, 0.0f, 1.0f);
+}
+
+void InputRouter::ToggleZoom()
+{
+    // Short of half way counts as close: the key goes to the far view, otherwise to the close one.
+    float& zoom = vehicle::VehicleSettings::Get(runtime_).ChaseZoom;
+    zoom = zoom < 0.5f ? 1.0f : 0.0f;
 }
 
 void InputRouter::ReleaseBinding(int pointerId)
@@ -120,6 +140,15 @@ void InputRouter::HandleEvent(const SDL_Event& e)
         else
             ui_.PointerUp(MousePointer, FromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
         break;
+    case SDL_MOUSEWHEEL: {
+        // Rolling the wheel away from you brings the camera in, as in a map view.
+        float notches = static_cast<float>(e.wheel.y);
+        if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED)
+            notches = -notches;
+        if (notches != 0.0f)
+            ZoomBy(-notches * ZoomPerWheelNotch);
+        break;
+    }
     case SDL_MOUSEMOTION:
         if (e.motion.which != SDL_TOUCH_MOUSEID)
             ui_.PointerMove(MousePointer, FromWindow(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
@@ -148,6 +177,9 @@ void InputRouter::HandleEvent(const SDL_Event& e)
         const int pointer = KeyPointer(e.key.keysym.sym);
         if (auto d = bindings_.DrivingForKey(e.key.keysym.sym)) {
             SetDrivingHeld(*d, pointer, down);
+        } else if (bindings_.IsCameraZoomKey(e.key.keysym.sym)) {
+            if (down)
+                ToggleZoom();
         } else if (const auto* b = bindings_.ForKey(e.key.keysym.sym)) {
             if (down)
                 PressBinding(*b, pointer);
@@ -183,6 +215,9 @@ void InputRouter::HandleEvent(const SDL_Event& e)
         const int pointer = PadPointer(e.cbutton.which, e.cbutton.button);
         if (auto d = bindings_.DrivingForGamepadButton(e.cbutton.button)) {
             SetDrivingHeld(*d, pointer, down);
+        } else if (bindings_.IsCameraZoomGamepadButton(e.cbutton.button)) {
+            if (down)
+                ToggleZoom();
         } else if (const auto* b = bindings_.ForGamepadButton(e.cbutton.button)) {
             if (down)
                 PressBinding(*b, pointer);
@@ -204,7 +239,7 @@ float InputRouter::MoveTowards(float value, float target, float step)
 void InputRouter::Update(double dt)
 {
     if (isBlocked_) {
-        keyGas_ = keyBrake_ = keySteer_ = 0.0f;
+        keyGas_ = keyBrake_ = 0.0f;
         driving_ = DrivingAxes{};
         if (sink_)
             sink_(runtime_, driving_);
@@ -216,14 +251,13 @@ void InputRouter::Update(double dt)
     const float steerTarget = (IsDrivingHeld(DrivingKey::SteerRight) ? 1.0f : 0.0f) - (IsDrivingHeld(DrivingKey::SteerLeft) ? 1.0f : 0.0f);
     keyGas_ = MoveTowards(keyGas_, gasTarget, (gasTarget > keyGas_ ? PedalRate : PedalReleaseRate) * t);
     keyBrake_ = MoveTowards(keyBrake_, brakeTarget, (brakeTarget > keyBrake_ ? PedalRate : PedalReleaseRate) * t);
-    // Easing back to straight is quicker than turning in, as a driver lets the wheel slip back.
-    const bool returning = std::fabs(steerTarget) < std::fabs(keySteer_) || steerTarget * keySteer_ < 0.0f;
-    keySteer_ = MoveTowards(keySteer_, steerTarget, (returning ? SteerReturnRate : SteerRate) * t);
 
     DrivingAxes axes;
     axes.Gas = keyGas_;
     axes.Brake = keyBrake_;
-    axes.Steer = keySteer_;
+    // The steer goes out as asked: the driving controls turn the wheel
+    // towards it at a rate that falls with the bus's speed.
+    axes.Steer = steerTarget;
     axes.IsHandbrake = IsDrivingHeld(DrivingKey::Handbrake);
     for (auto& [id, pad] : pads_) {
         const float scale = 1.0f / 32767.0f;

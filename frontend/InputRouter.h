@@ -24,12 +24,16 @@ namespace frontend {
 // keyboard and gamepad all reach it through the same buttons and controls:
 //   - fingers (any number at once) and the mouse (as one more finger) become
 //     pointer events of the engine's UiInput, in drawable pixels;
-//   - bound keys and gamepad buttons hold and let go of interface Buttons
-//     found by object path, or call actions;
+//   - bound keys and gamepad buttons tap interface Buttons found by object
+//     path when they go down (once a press; a key's repeats are ignored),
+//     hold the ones marked as held until they come up, or call actions;
 //   - driving keys, the gamepad's triggers (right gas, left brake) and left
-//     stick (steer) become smoothed DrivingAxes handed to the driving sink
-//     once a frame; by default the sink is the runtime's active
-//     MobileDrivingControls (SetExternalInput).
+//     stick (steer) become DrivingAxes handed to the driving sink once a
+//     frame: the pedals eased here, the steer as asked (the driving controls
+//     ease it by the bus's speed); by default the sink is the runtime's
+//     active MobileDrivingControls (SetPlayerInput);
+//   - the mouse wheel and the camera zoom keys move the chase camera closer
+//     or further (VehicleSettings' ChaseZoom, kept for the run only).
 // Gamepads are opened as they are plugged in and closed as they go.
 class InputRouter {
 public:
@@ -37,11 +41,11 @@ public:
 
     // Pointer ids: the mouse is 0, fingers count up from 1.
     static constexpr int MousePointer = 0;
-    // How fast keyboard driving eases in and out, per second.
+    // How fast keyboard pedals ease in and out, per second.
     static constexpr float PedalRate = 4.0f;
     static constexpr float PedalReleaseRate = 6.0f;
-    static constexpr float SteerRate = 2.5f;
-    static constexpr float SteerReturnRate = 4.0f;
+    // How much of the camera's close-to-far range one notch of the mouse wheel moves.
+    static constexpr float ZoomPerWheelNotch = 0.25f;
     static constexpr float TriggerDeadZone = 0.05f;
     static constexpr float StickDeadZone = 0.15f;
 
@@ -75,6 +79,8 @@ public:
 
 private:
     void PressBinding(const InputBindings::Binding& binding, int pointerId);
+    void ZoomBy(float change);
+    void ToggleZoom();
     void ReleaseBinding(int pointerId);
     void SetDrivingHeld(DrivingKey what, int sourceId, bool held);
     bool IsDrivingHeld(DrivingKey what) const;
@@ -93,7 +99,6 @@ private:
     DrivingAxes driving_;
     float keyGas_ = 0.0f;
     float keyBrake_ = 0.0f;
-    float keySteer_ = 0.0f;
     int nextFinger_ = 1;
     bool isBlocked_ = false;
     float scaleX_ = 1.0f;

@@ -25,7 +25,7 @@ void VehicleInputSink::Deliver(engine::Runtime& runtime, const DrivingAxes& axes
     c.Brake = axes.Brake;
     c.Steer = axes.Steer;
     c.Handbrake = axes.IsHandbrake;
-    controls->SetExternalInput(c);
+    controls->SetPlayerInput(c);
 }
 
 } // namespace frontend

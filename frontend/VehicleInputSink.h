@@ -11,7 +11,8 @@ class MobileDrivingControls;
 
 namespace frontend {
 
-// Hands keyboard and gamepad driving to the on-screen driving controls.
+// Hands keyboard and gamepad driving to the on-screen driving controls as
+// the player's input (eased there by the bus's speed).
 class VehicleInputSink {
 public:
     // Delivers the axes when they change (a released key is one change to

@@ -5,6 +5,7 @@
 #include "engine/ui/RectTransform.h"
 #include "frontend/InputRouter.h"
 #include "frontend/VehicleInputSink.h"
+#include "vehicle/VehicleSettings.h"
 #include "vehicle/ui/MobileDrivingControls.h"
 
 #include <SDL.h>
@@ -72,16 +73,39 @@ protected:
     int gasPresses = 0;
 };
 
-TEST_F(InputRouterTest, BoundKeyHoldsTheButtonAndClicksOnRelease)
+// A key acts as it goes down, once a press: the engine button is clicked on
+// the way down, not again by the key's repeats nor on the way up. The button
+// marked as held (the horn; here the gas button) is held while the key is.
+TEST_F(InputRouterTest, BoundKeyClicksOnKeyDownOnceAndAHeldButtonIsHeldWhileTheKeyIs)
 {
+    int engineReleases = 0;
+    engine->AddOnRelease([&] { ++engineReleases; });
     ASSERT_TRUE(router.Bindings().BindKey("E", "PlayCanvas/EngineButton"));
     router.HandleEvent(Key(SDLK_e, true));
-    EXPECT_TRUE(engine->IsPressed());
+    EXPECT_EQ(engineClicks, 1) << "on key down";
+    EXPECT_EQ(engineReleases, 1);
+    EXPECT_FALSE(engine->IsPressed()) << "a whole tap";
     router.HandleEvent(Key(SDLK_e, true, true));   // auto-repeat is not a second press
-    EXPECT_EQ(engineClicks, 0);
+    router.HandleEvent(Key(SDLK_e, true, true));
     router.HandleEvent(Key(SDLK_e, false));
-    EXPECT_FALSE(engine->IsPressed());
-    EXPECT_EQ(engineClicks, 1);
+    EXPECT_EQ(engineClicks, 1) << "no repeat while held, nothing on release";
+    EXPECT_EQ(engineReleases, 1);
+    router.HandleEvent(Key(SDLK_e, true));
+    router.HandleEvent(Key(SDLK_e, false));
+    EXPECT_EQ(engineClicks, 2) << "the next press is the next click";
+
+    int gasClicks = 0;
+    gas->AddOnClick([&] { ++gasClicks; });
+    router.Bindings().HoldButton("PlayCanvas/GasButton");
+    ASSERT_TRUE(router.Bindings().BindKey("G", "PlayCanvas/GasButton"));
+    router.HandleEvent(Key(SDLK_g, true));
+    router.HandleEvent(Key(SDLK_g, true, true));
+    EXPECT_TRUE(gas->IsPressed());
+    EXPECT_EQ(gasPresses, 1);
+    router.HandleEvent(Key(SDLK_g, false));
+    EXPECT_FALSE(gas->IsPressed());
+    EXPECT_EQ(gasPresses, 1);
+    EXPECT_EQ(gasClicks, 1) << "a held button clicks as a finger lifts";
 
     // A hidden button, or a path that leads nowhere, takes no press.
     engine->Owner().SetActive(false);
@@ -90,7 +114,7 @@ TEST_F(InputRouterTest, BoundKeyHoldsTheButtonAndClicksOnRelease)
     ASSERT_TRUE(router.Bindings().BindKey("Q", "PlayCanvas/Missing"));
     router.HandleEvent(Key(SDLK_q, true));
     router.HandleEvent(Key(SDLK_q, false));
-    EXPECT_EQ(engineClicks, 1);
+    EXPECT_EQ(engineClicks, 2);
 
     EXPECT_FALSE(router.Bindings().BindKey("NoSuchKey", "PlayCanvas/EngineButton"));
 }
@@ -99,18 +123,48 @@ TEST_F(InputRouterTest, ActionsAndLosingFocusLetGoWithoutAClick)
 {
     int back = 0;
     router.Bindings().BindKeyAction("Escape", [&] { ++back; });
+    router.Bindings().HoldButton("PlayCanvas/EngineButton");
     router.Bindings().BindKey("E", "PlayCanvas/EngineButton");
     router.HandleEvent(Key(SDLK_ESCAPE, true));
     EXPECT_EQ(back, 1);
 
     router.HandleEvent(Key(SDLK_e, true));
     router.HandleEvent(Mouse(SDL_MOUSEBUTTONDOWN, 450, 150));
+    ASSERT_TRUE(engine->IsPressed());
     ASSERT_TRUE(gas->IsPressed());
     router.ReleaseAll();
     EXPECT_FALSE(engine->IsPressed());
     EXPECT_FALSE(gas->IsPressed());
     router.HandleEvent(Key(SDLK_e, false));
     EXPECT_EQ(engineClicks, 0);
+}
+
+// The mouse wheel moves the chase camera between its close (0) and far (1)
+// view a notch at a time and stops at the ends; V switches between the ends.
+TEST_F(InputRouterTest, MouseWheelAndTheZoomKeyMoveTheChaseCamera)
+{
+    router.Bindings().UseDefaultDrivingKeys();
+    float& zoom = vehicle::VehicleSettings::Get(rt).ChaseZoom;
+    ASSERT_EQ(zoom, 1.0f) << "far by default";
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.y = 1;   // away from the player: closer
+    router.HandleEvent(wheel);
+    EXPECT_FLOAT_EQ(zoom, 1.0f - frontend::InputRouter::ZoomPerWheelNotch);
+    wheel.wheel.y = 10;
+    router.HandleEvent(wheel);
+    EXPECT_FLOAT_EQ(zoom, 0.0f);
+    wheel.wheel.y = -1;
+    router.HandleEvent(wheel);
+    EXPECT_FLOAT_EQ(zoom, frontend::InputRouter::ZoomPerWheelNotch);
+
+    router.HandleEvent(Key(SDLK_v, true));
+    EXPECT_FLOAT_EQ(zoom, 1.0f);
+    router.HandleEvent(Key(SDLK_v, true, true));
+    router.HandleEvent(Key(SDLK_v, false));
+    EXPECT_FLOAT_EQ(zoom, 1.0f) << "once a press";
+    router.HandleEvent(Key(SDLK_v, true));
+    EXPECT_FLOAT_EQ(zoom, 0.0f);
 }
 
 TEST_F(InputRouterTest, MouseIsScaledToDrawablePixelsOnHighDpi)
@@ -144,7 +198,7 @@ TEST_F(InputRouterTest, SeveralFingersHoldSeveralButtons)
     EXPECT_EQ(gasPresses, 1);
 }
 
-TEST_F(InputRouterTest, DrivingKeysEaseInAndOutAndReachTheSink)
+TEST_F(InputRouterTest, DrivingKeysEaseThePedalsAndReachTheSink)
 {
     router.Bindings().UseDefaultDrivingKeys();
     frontend::DrivingAxes delivered;
@@ -157,7 +211,7 @@ TEST_F(InputRouterTest, DrivingKeysEaseInAndOutAndReachTheSink)
     router.HandleEvent(Key(SDLK_RIGHT, true));
     router.Update(0.1);
     EXPECT_NEAR(delivered.Gas, 0.1f * frontend::InputRouter::PedalRate, 1e-5f);
-    EXPECT_NEAR(delivered.Steer, 0.1f * frontend::InputRouter::SteerRate, 1e-5f);
+    EXPECT_FLOAT_EQ(delivered.Steer, 1.0f) << "as asked: the driving controls ease it by the bus's speed";
     for (int i = 0; i < 10; ++i)
         router.Update(0.1);
     EXPECT_FLOAT_EQ(delivered.Gas, 1.0f);
@@ -169,10 +223,10 @@ TEST_F(InputRouterTest, DrivingKeysEaseInAndOutAndReachTheSink)
     router.Update(0.1);
     EXPECT_FLOAT_EQ(delivered.Gas, 1.0f);
 
-    // Both ways at once is straight ahead, reached at the quicker return rate.
+    // Both ways at once is straight ahead.
     router.HandleEvent(Key(SDLK_LEFT, true));
     router.Update(0.1);
-    EXPECT_NEAR(delivered.Steer, 1.0f - 0.1f * frontend::InputRouter::SteerReturnRate, 1e-5f);
+    EXPECT_FLOAT_EQ(delivered.Steer, 0.0f);
     router.HandleEvent(Key(SDLK_SPACE, true));
     router.Update(0.1);
     EXPECT_TRUE(delivered.IsHandbrake);
@@ -244,21 +298,22 @@ TEST(VehicleInputSink, HandsTheAxesToTheActiveDrivingControls)
     sink.Deliver(rt, axes);   // no controls in the scene: nothing to do
     auto& controls = rt.CreateObject("DrivingControls").AddComponent<vehicle::MobileDrivingControls>();
     sink.Deliver(rt, axes);
-    EXPECT_FLOAT_EQ(controls.ExternalInput().Gas, 0.7f);
-    EXPECT_FLOAT_EQ(controls.ExternalInput().Brake, 0.0f);
-    EXPECT_FLOAT_EQ(controls.ExternalInput().Steer, -0.25f);
-    EXPECT_TRUE(controls.ExternalInput().Handbrake);
+    EXPECT_FLOAT_EQ(controls.PlayerInput().Gas, 0.7f);
+    EXPECT_FLOAT_EQ(controls.PlayerInput().Brake, 0.0f);
+    EXPECT_FLOAT_EQ(controls.PlayerInput().Steer, -0.25f);
+    EXPECT_TRUE(controls.PlayerInput().Handbrake);
+    EXPECT_FLOAT_EQ(controls.ExternalInput().Gas, 0.0f) << "the direct input is a script's";
 
-    // An unchanged state is not repeated, so other drivers (a script) keep theirs;
-    // letting go is one change and is delivered.
+    // An unchanged state is not repeated, so a script writing the same
+    // input keeps its value; letting go is one change and is delivered.
     vehicle::DrivingControls scripted;
     scripted.Gas = 0.3f;
-    controls.SetExternalInput(scripted);
+    controls.SetPlayerInput(scripted);
     sink.Deliver(rt, axes);
-    EXPECT_FLOAT_EQ(controls.ExternalInput().Gas, 0.3f);
+    EXPECT_FLOAT_EQ(controls.PlayerInput().Gas, 0.3f);
     sink.Deliver(rt, frontend::DrivingAxes{});
-    EXPECT_FLOAT_EQ(controls.ExternalInput().Gas, 0.0f);
-    EXPECT_FALSE(controls.ExternalInput().Handbrake);
+    EXPECT_FLOAT_EQ(controls.PlayerInput().Gas, 0.0f);
+    EXPECT_FALSE(controls.PlayerInput().Handbrake);
 }
 
 } // namespace

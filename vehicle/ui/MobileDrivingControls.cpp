@@ -63,6 +63,7 @@ void MobileDrivingControls::BindWheel()
 void MobileDrivingControls::OnDisable()
 {
     touchSteer_ = 0.0f;
+    playerSteer_ = 0.0f;
     wheelPointer_ = -1;
     current_ = DrivingControls{};
     if (VehicleController* v = driven_.Get())
@@ -119,7 +120,7 @@ void MobileDrivingControls::OnWheelUp(int pointer)
         wheelPointer_ = -1;
 }
 
-DrivingControls MobileDrivingControls::TouchControls(float dt)
+DrivingControls MobileDrivingControls::TouchControls(float dt, float speedKmh)
 {
     DrivingControls touch;
     touch.Handbrake = IsHeld(HandbrakeButton);
@@ -132,9 +133,7 @@ DrivingControls MobileDrivingControls::TouchControls(float dt)
         touchSteer_ = 0.0f;
     } else {
         float target = (IsHeld(SteerRightButton) ? 1.0f : 0.0f) - (IsHeld(SteerLeftButton) ? 1.0f : 0.0f);
-        // Turning in eases at one speed, straightening up (or crossing over) at another.
-        bool returning = target == 0.0f || target * touchSteer_ < 0.0f;
-        touchSteer_ = MoveTowards(touchSteer_, target, (returning ? SteerReturnSpeed : SteerSpeed) * dt);
+        touchSteer_ = Ramp.Step(touchSteer_, target, speedKmh, dt);
         touch.Steer = touchSteer_;
         touch.Gas = IsHeld(GasButton) ? 1.0f : 0.0f;
         touch.Brake = IsHeld(BrakeButton) ? 1.0f : 0.0f;
@@ -149,12 +148,15 @@ void MobileDrivingControls::OnUpdate()
     BindWheel();
     ShowChosenScheme();
     float dt = static_cast<float>(GetRuntime().Clock().DeltaTime());
-    DrivingControls touch = TouchControls(dt);
+    const VehicleController* bus = VehicleSettings::Get(GetRuntime()).ActivePlayerVehicle.Get();
+    const float speedKmh = bus ? bus->SpeedKmh() : 0.0f;
+    DrivingControls touch = TouchControls(dt, speedKmh);
+    playerSteer_ = Ramp.Step(playerSteer_, player_.Steer, speedKmh, dt);
 
-    current_.Gas = std::max(touch.Gas, std::clamp(external_.Gas, 0.0f, 1.0f));
-    current_.Brake = std::max(touch.Brake, std::clamp(external_.Brake, 0.0f, 1.0f));
-    current_.Steer = std::clamp(Stronger(touch.Steer, external_.Steer), -1.0f, 1.0f);
-    current_.Handbrake = touch.Handbrake || external_.Handbrake;
+    current_.Gas = std::max({touch.Gas, std::clamp(external_.Gas, 0.0f, 1.0f), std::clamp(player_.Gas, 0.0f, 1.0f)});
+    current_.Brake = std::max({touch.Brake, std::clamp(external_.Brake, 0.0f, 1.0f), std::clamp(player_.Brake, 0.0f, 1.0f)});
+    current_.Steer = std::clamp(Stronger(Stronger(touch.Steer, external_.Steer), playerSteer_), -1.0f, 1.0f);
+    current_.Handbrake = touch.Handbrake || external_.Handbrake || player_.Handbrake;
 
     // The wheel on screen shows the steering, also when it comes from the
     // keyboard or a pad: a finger on the wheel turns it as far as it goes.

@@ -3,6 +3,7 @@
 #include "engine/MathTypes.h"
 #include "engine/WeakRef.h"
 #include "vehicle/DrivingTypes.h"
+#include "vehicle/SteeringRamp.h"
 
 namespace engine {
 class Button;
@@ -21,12 +22,17 @@ class VehicleController;
 //
 // Two sets of touch controls, of which the one chosen in the vehicle
 // settings is shown:
-//   - arrow buttons: steer left / right (held: steer eases towards full lock,
-//     and back to straight when let go), gas and brake;
+//   - arrow buttons: steer left / right (held: steer eases towards full lock
+//     by Ramp, more slowly the faster the bus goes, and back to straight
+//     when let go), gas and brake;
 //   - a steering wheel: a drag area whose picture turns with the finger
-//     round its centre, up to MaxWheelDegrees either way for full lock,
+//     round its hub, up to MaxWheelDegrees either way for full lock,
 //     springing back to the centre when let go; with gas and brake pedals.
-// Each control is combined with the external input by taking the stronger.
+// Two more inputs come from outside: the player's keyboard or gamepad
+// (SetPlayerInput), whose steer is where the player wants the wheel and is
+// eased by Ramp as the arrow buttons are, and a direct one (SetExternalInput:
+// a scenario script, the autopilot) that already steers as it means to and
+// is taken as it is. Each is combined with the others by taking the stronger.
 // When the panel is hidden the vehicle's controls are cleared, so nothing
 // stays pressed behind a menu.
 class MobileDrivingControls : public engine::Behaviour {
@@ -45,14 +51,17 @@ public:
     engine::Button* WheelGasButton = nullptr;
     engine::Button* WheelBrakeButton = nullptr;
 
-    float SteerSpeed = 2.5f;          // of the -1..1 range per second, towards a held side
-    float SteerReturnSpeed = 4.0f;    // back to straight
-    float MaxWheelDegrees = 450.0f;
-    float WheelReturnDegreesPerSecond = 900.0f;
+    SteeringRamp Ramp;                 // how held arrows, keys and the pad's stick turn the wheel
+    float MaxWheelDegrees = 180.0f;
+    float WheelReturnDegreesPerSecond = 540.0f;
 
-    // The keyboard's or gamepad's controls for this frame; held until changed.
+    // Direct controls (a script, the autopilot); held until changed.
     void SetExternalInput(const DrivingControls& controls) { external_ = controls; }
     const DrivingControls& ExternalInput() const { return external_; }
+    // The keyboard's or gamepad's controls; held until changed. The steer is
+    // the target the ramp eases towards.
+    void SetPlayerInput(const DrivingControls& controls) { player_ = controls; }
+    const DrivingControls& PlayerInput() const { return player_; }
     // What was last written to the vehicle.
     const DrivingControls& CurrentControls() const { return current_; }
     float WheelDegrees() const { return wheelDegrees_; }
@@ -66,7 +75,7 @@ private:
     void ShowChosenScheme();
     // Hooks the wheel's drag events once, also for a wheel assigned after creation.
     void BindWheel();
-    DrivingControls TouchControls(float dt);
+    DrivingControls TouchControls(float dt, float speedKmh);
     void OnWheelDown(int pointer, engine::Vec2 position);
     void OnWheelDrag(int pointer, engine::Vec2 position);
     void OnWheelUp(int pointer);
@@ -77,6 +86,8 @@ private:
     engine::WeakRef<VehicleController> driven_;
     engine::DragArea* boundWheel_ = nullptr;
     DrivingControls external_;
+    DrivingControls player_;
+    float playerSteer_ = 0.0f;   // the player's steer after the ramp
     DrivingControls current_;
     float touchSteer_ = 0.0f;
     float wheelDegrees_ = 0.0f;

@@ -118,31 +118,35 @@ TEST_F(DrivingControlsTest, SteeringWheelTurnsWithTheFingerUpToItsLockAndSprings
     EXPECT_FALSE(controls->TouchButtonsPanel->IsActiveSelf());
     EXPECT_TRUE(controls->SteeringWheelPanel->IsActiveSelf());
 
-    // A quarter turn clockwise on the screen, in small steps, is a fifth of full lock.
+    // A quarter turn clockwise on the screen, in small steps, is half of full lock.
     input.PointerDown(1, Rim(0));
     for (int deg = 10; deg <= 90; deg += 10)
         input.PointerMove(1, Rim(static_cast<float>(deg)));
     Frames(1);
     EXPECT_NEAR(controls->WheelDegrees(), 90.0f, 1e-3f);
-    EXPECT_NEAR(bus->Controls.Steer, 0.2f, 1e-5f);
+    EXPECT_NEAR(bus->Controls.Steer, 0.5f, 1e-5f);
     auto* picture = controls->SteeringWheel->Owner().GetComponent<RectTransform>();
     EXPECT_NEAR(picture->RotationDegrees, 90.0f, 1e-3f);
 
-    // Two more full turns would go past the lock: it stops at 450 degrees.
+    // Two more full turns would go past the lock: it stops at half a turn.
     for (int deg = 100; deg <= 90 + 720; deg += 10)
         input.PointerMove(1, Rim(static_cast<float>(deg)));
     Frames(1);
-    EXPECT_EQ(controls->WheelDegrees(), 450.0f);
+    EXPECT_EQ(controls->WheelDegrees(), 180.0f);
     EXPECT_EQ(bus->Controls.Steer, 1.0f);
 
-    // The turning past the lock is not stored up: turning back 630 degrees
-    // from there (to 180 on the rim) crosses the centre and steers left by 180.
-    for (int deg = 800; deg >= 180; deg -= 10)
+    // The turning past the lock is not stored up: a quarter turn back from
+    // there is half lock, and on past the centre it steers left.
+    for (int deg = 800; deg >= 720; deg -= 10)
         input.PointerMove(1, Rim(static_cast<float>(deg)));
     Frames(1);
-    EXPECT_NEAR(bus->Controls.Steer, -0.4f, 1e-4f);
+    EXPECT_NEAR(bus->Controls.Steer, 0.5f, 1e-4f);
+    for (int deg = 710; deg >= 540; deg -= 10)
+        input.PointerMove(1, Rim(static_cast<float>(deg)));
+    Frames(1);
+    EXPECT_NEAR(bus->Controls.Steer, -0.5f, 1e-4f);
 
-    input.PointerUp(1, Rim(180));
+    input.PointerUp(1, Rim(540));
     Frames(60);
     EXPECT_EQ(bus->Controls.Steer, 0.0f);
     EXPECT_FALSE(controls->IsWheelHeld());
@@ -153,7 +157,32 @@ TEST_F(DrivingControlsTest, SteeringWheelTurnsWithTheFingerUpToItsLockAndSprings
     keys.Steer = 0.5f;
     controls->SetExternalInput(keys);
     Frames(1);
-    EXPECT_NEAR(picture->RotationDegrees, 225.0f, 1e-3f);
+    EXPECT_NEAR(picture->RotationDegrees, 90.0f, 1e-3f);
+}
+
+// The keyboard's steer is eased by the ramp (at a standstill, 2 of the range
+// a second) and comes back smoothly when let go; a script's or the
+// autopilot's direct steer is taken as it is.
+TEST_F(DrivingControlsTest, PlayerSteerIsEasedAndADirectSteerIsNot)
+{
+    DrivingControls keys;
+    keys.Steer = 1.0f;
+    controls->SetPlayerInput(keys);
+    Frames(15);
+    EXPECT_NEAR(bus->Controls.Steer, 0.5f, 1e-4f);
+    Frames(30);
+    EXPECT_EQ(bus->Controls.Steer, 1.0f);
+    controls->SetPlayerInput(DrivingControls{});
+    Frames(6);
+    EXPECT_NEAR(bus->Controls.Steer, std::exp(-0.6f), 1e-3f) << "most of the way back in a tenth of a second";
+    Frames(30);
+    EXPECT_EQ(bus->Controls.Steer, 0.0f);
+
+    DrivingControls direct;
+    direct.Steer = -0.8f;
+    controls->SetExternalInput(direct);
+    Frames(1);
+    EXPECT_EQ(bus->Controls.Steer, -0.8f);
 }
 
 TEST_F(DrivingControlsTest, KeyboardInputCombinesWithTouchByTheStrongerOfEach)

@@ -1,0 +1,64 @@
+#include "vehicle/SteeringRamp.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vehicle {
+
+float SteeringRamp::Rate(float speedKmh) const
+{
+    const float share = SlowestAtKmh > 0.0f ? std::clamp(std::fabs(speedKmh) / SlowestAtKmh, 0.0f, 1.0f) : 1.0f;
+    return RateAtRest + (RateAtSpeed - RateAtRest) * share;
+}
+
+float SteeringRamp::Return(float& current, float target, float dt) const
+{
+    // The gap closes at ReturnSharpness times itself, but never slower than
+    // ReturnFloor: exponential while the gap is wide, then straight in. Both
+    // parts are solved exactly, so the length of the step does not matter.
+    float gap = std::fabs(current - target);
+    const float sign = current > target ? 1.0f : -1.0f;
+    const float k = std::max(ReturnSharpness, 1e-4f);
+    const float floor = std::max(ReturnFloor, 1e-4f);
+    const float knee = floor / k;   // below this gap the floor is the faster
+    float left = dt;
+    if (gap > knee) {
+        const float toKnee = std::log(gap / knee) / k;
+        if (left <= toKnee) {
+            current = target + sign * gap * std::exp(-k * left);
+            return 0.0f;
+        }
+        left -= toKnee;
+        gap = knee;
+    }
+    const float toTarget = gap / floor;
+    if (left < toTarget) {
+        current = target + sign * (gap - floor * left);
+        return 0.0f;
+    }
+    current = target;
+    return left - toTarget;
+}
+
+float SteeringRamp::Step(float current, float target, float speedKmh, float dt) const
+{
+    current = std::clamp(current, -1.0f, 1.0f);
+    target = std::clamp(target, -1.0f, 1.0f);
+    if (dt <= 0.0f || current == target)
+        return current;
+    // Over to the other side: back through the centre first, then turn in
+    // with whatever time is left.
+    if (current * target < 0.0f) {
+        dt = Return(current, 0.0f, dt);
+        if (dt <= 0.0f)
+            return current;
+    }
+    if (std::fabs(target) < std::fabs(current)) {
+        Return(current, target, dt);
+        return current;
+    }
+    const float step = Rate(speedKmh) * dt;
+    return current < target ? std::min(target, current + step) : std::max(target, current - step);
+}
+
+} // namespace vehicle
