@@ -137,7 +137,7 @@ void UiRenderer::Quad(GLuint texture, const Rect& element, const Rect& part, Vec
         return;
     if (runs_.empty() || runs_.back().Texture != texture)
         runs_.push_back({texture, static_cast<GLsizei>(vertices_.size()), 0});
-    const Vec2 pivot = element.Min() + element.Size() * s.Pivot;
+    const Vec2 pivot = element.Min() + element.Size() * s.RotationCentre;
     const float a = glm::radians(s.RotationDegrees);
     const float c = std::cos(a), sn = std::sin(a);
     auto vertex = [&](float x, float y, float u, float v) {
@@ -205,7 +205,9 @@ void UiRenderer::DrawElement(engine::SceneObject& o, float alpha, float scale)
         scale = rt->Scale();
         QuadStyle style;
         style.RotationDegrees = rt->RotationDegrees;
-        style.Pivot = rt->Pivot;
+        // Turned about its own centre of turning (a wheel's hub), not about
+        // the pivot that anchors it to a corner of the screen.
+        style.RotationCentre = rt->RotationCentre;
         Vec4 tint(1.0f);
         if (auto* b = o.GetComponent<engine::Button>()) {
             tint = b->CurrentColor();

@@ -63,7 +63,7 @@ private:
         int FillMethod = 0;
         float FillAmount = 1.0f;
         float RotationDegrees = 0.0f;
-        engine::Vec2 Pivot{0.5f};
+        engine::Vec2 RotationCentre{0.5f};   // 0..1 of the element
     };
 
     void DrawElement(engine::SceneObject& object, float alpha, float scale);

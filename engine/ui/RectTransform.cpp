@@ -4,6 +4,8 @@
 #include "engine/Runtime.h"
 #include "engine/ui/Canvas.h"
 
+#include <cmath>
+
 namespace engine {
 
 void RectTransform::Stretch()
@@ -67,6 +69,17 @@ Rect RectTransform::ScreenRect() const
     Vec2 pivotAt = lo + (hi - lo) * Pivot + AnchoredPosition * scale;
     Vec2 min = pivotAt - size * Pivot;
     return {min.x, min.y, size.x, size.y};
+}
+
+Vec2 RectTransform::Turned(Vec2 screenPoint) const
+{
+    const Rect r = ScreenRect();
+    const Vec2 centre = r.Min() + r.Size() * RotationCentre;
+    // Clockwise on the screen, since Y grows downwards.
+    const float a = glm::radians(RotationDegrees);
+    const float c = std::cos(a), s = std::sin(a);
+    const Vec2 d = screenPoint - centre;
+    return centre + Vec2(d.x * c - d.y * s, d.x * s + d.y * c);
 }
 
 } // namespace engine

@@ -26,9 +26,12 @@ public:
     Vec2 Pivot{0.5f, 0.5f};
     Vec2 AnchoredPosition{0.0f, 0.0f};
     Vec2 SizeDelta{100.0f, 100.0f};
-    // Turn of the drawn element about its pivot, in degrees clockwise on the
-    // screen (the steering wheel). Hit tests use the unturned rectangle.
+    // Turn of the drawn element about RotationCentre, in degrees clockwise on
+    // the screen (the steering wheel). Hit tests use the unturned rectangle.
     float RotationDegrees = 0.0f;
+    // The point it turns about, 0..1 of the element itself: its middle by
+    // default (a wheel's hub), whatever the Pivot, which only places it.
+    Vec2 RotationCentre{0.5f, 0.5f};
 
     // Anchors at both corners and no offset: fills the parent.
     void Stretch();
@@ -43,6 +46,8 @@ public:
     Canvas* OwningCanvas() const;
     // Canvas units to pixels for this element.
     float Scale() const;
+    // Where a point of the unturned element (screen pixels) is drawn once turned.
+    Vec2 Turned(Vec2 screenPoint) const;
 };
 
 } // namespace engine

@@ -56,6 +56,47 @@ TEST(Canvas, ScaleFollowsTheScreenByTheMatchRule)
     }
 }
 
+// The steering wheel sits in the bottom-left corner, placed there by its
+// bottom-left pivot (40 units in, 30 up, 250 square), and turns about its
+// hub: at any angle its hub stays put, and at quarter and half turns either
+// way the corners of its picture stay on a 1280x720 screen (in between they
+// poke out a little, but the round wheel drawn in them does not).
+TEST(RectTransform, TurnsAboutItsMiddleWhereverItsPivotPlacesIt)
+{
+    Runtime rt;
+    rt.Screen().Width = 1280;
+    rt.Screen().Height = 720;
+    SceneObject& canvasObj = rt.CreateObject("Canvas");
+    canvasObj.AddComponent<Canvas>();
+    auto& wheel = canvasObj.CreateChild("SteeringWheel").AddComponent<RectTransform>();
+    wheel.Place({0.0f, 1.0f}, {40.0f, -30.0f}, {250.0f, 250.0f});
+    const Rect r = wheel.ScreenRect();
+    ExpectRect(r, 40, 720 - 30 - 250, 250, 250);
+    const Vec2 corners[] = {r.Min(), {r.X + r.Width, r.Y}, r.Min() + r.Size(), {r.X, r.Y + r.Height}};
+
+    for (float degrees : {0.0f, 45.0f, 90.0f, 135.0f, 180.0f, -90.0f, -180.0f}) {
+        wheel.RotationDegrees = degrees;
+        const Vec2 hub = wheel.Turned(r.Center());
+        EXPECT_NEAR(hub.x, r.Center().x, 1e-3f) << degrees;
+        EXPECT_NEAR(hub.y, r.Center().y, 1e-3f) << degrees;
+        if (std::fmod(std::abs(degrees), 90.0f) != 0.0f)
+            continue;
+        for (const Vec2& corner : corners) {
+            const Vec2 at = wheel.Turned(corner);
+            EXPECT_GE(at.x, 0.0f) << degrees;
+            EXPECT_LE(at.x, 1280.0f) << degrees;
+            EXPECT_GE(at.y, 0.0f) << degrees;
+            EXPECT_LE(at.y, 720.0f) << degrees;
+        }
+    }
+    // Half a turn swaps opposite corners; a quarter turn clockwise takes the
+    // top-left corner to the top-right.
+    wheel.RotationDegrees = 180.0f;
+    EXPECT_NEAR(glm::distance(wheel.Turned(corners[0]), corners[2]), 0.0f, 1e-3f);
+    wheel.RotationDegrees = 90.0f;
+    EXPECT_NEAR(glm::distance(wheel.Turned(corners[0]), corners[1]), 0.0f, 1e-3f);
+}
+
 TEST(RectTransform, AnchorsStretchAndPinWithTheWindow)
 {
     Runtime rt;
