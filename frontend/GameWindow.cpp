@@ -132,7 +132,14 @@ bool GameWindow::Open(std::string* error)
         return fail("text: " + why);
 
     if (options_.IsAudioEnabled) {
-        audio_ = std::make_unique<MixerAudioBackend>();
+        // To the game's log; before a game is attached, kept for it: the one
+        // line that says why the game plays silent.
+        audio_ = std::make_unique<MixerAudioBackend>([this](const std::string& line) {
+            if (attached_)
+                attached_->Log().Write(line);
+            else
+                audioNote_ = line;
+        });
         if (!audio_->Open())
             audio_.reset();
     }
@@ -188,7 +195,7 @@ void GameWindow::Attach(engine::Runtime& rt)
     if (audio_)
         rt.Audio().SetBackend(audio_.get());
     else if (options_.IsAudioEnabled)
-        rt.Log().Write("sound: no audio device; playing silent");
+        rt.Log().Write(audioNote_.empty() ? "sound: no audio device; playing silent" : audioNote_);
 }
 
 void GameWindow::Detach(engine::Runtime& rt)

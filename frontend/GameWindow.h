@@ -149,6 +149,7 @@ private:
     std::unique_ptr<InputRouter> input_;
     VehicleInputSink drivingSink_;
     std::unique_ptr<MixerAudioBackend> audio_;
+    std::string audioNote_;   // why there is no sound, for the game's log
     engine::Runtime* attached_ = nullptr;
     int drawableWidth_ = 0;
     int drawableHeight_ = 0;

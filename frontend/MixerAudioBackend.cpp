@@ -25,6 +25,47 @@ void LimitMix(void*, Uint8* stream, int len)
     MixerAudioBackend::SoftLimit(reinterpret_cast<int16_t*>(stream), static_cast<size_t>(len) / 2, 1.0f / MixerAudioBackend::Headroom);
 }
 
+#if defined(__linux__) && !defined(__ANDROID__)
+// The sound library under SDL's ALSA driver prints each step of a failed
+// search for a sound card to stderr, eight lines that read like a crash on a
+// machine with none. While the device is probed its error handler is swapped
+// for one that says nothing; our one line says what happened. The library is
+// reached through SDL's own loader, so nothing new is linked, and where it is
+// not installed there is nothing to quieten.
+void SayNothing(const char*, int, const char*, int, const char*, ...) {}
+
+class QuietAlsaWhileProbing {
+public:
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+
+    QuietAlsaWhileProbing()
+    {
+        library_ = SDL_LoadObject("libasound.so.2");
+        if (library_)
+            set_ = reinterpret_cast<SetHandler>(SDL_LoadFunction(library_, "snd_lib_error_set_handler"));
+        if (set_)
+            set_(&SayNothing);
+        SDL_ClearError();   // a missing library is not the device's error
+    }
+    ~QuietAlsaWhileProbing()
+    {
+        if (set_)
+            set_(nullptr);   // the library's own handler again
+        if (library_)
+            SDL_UnloadObject(library_);
+    }
+    QuietAlsaWhileProbing(const QuietAlsaWhileProbing&) = delete;
+    QuietAlsaWhileProbing& operator=(const QuietAlsaWhileProbing&) = delete;
+
+private:
+    void* library_ = nullptr;
+    SetHandler set_ = nullptr;
+};
+#else
+struct QuietAlsaWhileProbing {};
+#endif
+
 } // namespace
 
 MixerAudioBackend::MixerAudioBackend(LogSink log) : log_(std::move(log)) {}
@@ -54,6 +95,7 @@ bool MixerAudioBackend::Open()
 {
     if (isOpen_)
         return true;
+    const QuietAlsaWhileProbing quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Log(std::string("sound: no audio device (") + SDL_GetError() + "); playing silent");
         return false;
