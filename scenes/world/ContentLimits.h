@@ -25,7 +25,7 @@ struct ContentLimits {
 
     // Roads: every metre of road costs ground flattening, meshes and scatter tests.
     static constexpr int MAX_ROADS = 200;
-    static constexpr int MAX_ROAD_POINTS = 2000;
+    static constexpr int MAX_ROAD_POINTS = 1000;
     static constexpr double MAX_ROAD_METRES = 100000.0;
 
     // What a map may ask to be built.

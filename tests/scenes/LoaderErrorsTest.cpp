@@ -403,7 +403,7 @@ TEST_F(LoaderErrors, HostileMapFilesAreRefusedBeforeTheyCostAnything)
              for (int i = 0; i < 3000; ++i)
                  m["Roads"][0]["Points"].push_back({90, 0});
          }),
-         "data/world/terrain.json: Roads[0].Points must be a list of 2 to 2000 points (got 3002)"},
+         "data/world/terrain.json: Roads[0].Points must be a list of 2 to 1000 points (got 3002)"},
         {"a road with no length", withMap(SmallMap, [](json& m) { m["Roads"][0]["Points"] = {{5, 5}, {5, 5}}; }),
          "data/world/terrain.json: Roads[0] (\"Main\").Points must span at least 1 m"},
         {"10,000 roads", withMap(SmallMap, [](json& m) {
