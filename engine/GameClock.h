@@ -13,11 +13,14 @@ public:
     static constexpr int64_t FixedStepTicks = 20'000'000;   // the 0.02 s physics step
     static constexpr double FixedDeltaTime = 0.02;
 
-    static int64_t ToTicks(double seconds) { return static_cast<int64_t>(std::llround(seconds * TicksPerSecond)); }
+    // Spans past about a century are held there, and NaN counts as none: a
+    // wait of 1e300 s must not wrap round into a wait of nothing.
+    static constexpr double MaxSeconds = 3.0e9;
+    static int64_t ToTicks(double seconds);
     static double ToSeconds(int64_t ticks) { return static_cast<double>(ticks) / TicksPerSecond; }
 
     double GetTimeScale() const { return timeScale_; }
-    void SetTimeScale(double scale) { timeScale_ = scale < 0.0 ? 0.0 : scale; }
+    void SetTimeScale(double scale) { timeScale_ = scale > 0.0 ? scale : 0.0; }
 
     int64_t GameTicks() const { return gameTicks_; }
     int64_t RealTicks() const { return realTicks_; }
@@ -46,5 +49,13 @@ private:
     int64_t gameDelta_ = 0;
     int64_t realDelta_ = 0;
 };
+
+inline int64_t GameClock::ToTicks(double seconds)
+{
+    if (!(seconds == seconds))
+        return 0;
+    const double held = seconds > MaxSeconds ? MaxSeconds : seconds < -MaxSeconds ? -MaxSeconds : seconds;
+    return static_cast<int64_t>(std::llround(held * TicksPerSecond));
+}
 
 } // namespace engine

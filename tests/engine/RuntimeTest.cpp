@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -316,6 +317,21 @@ TEST(Runtime, ClocksCountExactlyAndTheGameClockScales)
     EXPECT_EQ(rt.Clock().GameTime(), 1.5);
     rt.Clock().SetTimeScale(-3.0);
     EXPECT_EQ(rt.Clock().GetTimeScale(), 0.0);
+}
+
+// Spans from outside (a script's wait, a level's time) never wrap round.
+TEST(GameClock, HugeAndNonFiniteSpansAreHeldNotWrapped)
+{
+    const int64_t most = GameClock::ToTicks(GameClock::MaxSeconds);
+    EXPECT_GT(most, 0);
+    EXPECT_EQ(GameClock::ToTicks(1e300), most);
+    EXPECT_EQ(GameClock::ToTicks(std::numeric_limits<double>::infinity()), most);
+    EXPECT_EQ(GameClock::ToTicks(-1e300), -most);
+    EXPECT_EQ(GameClock::ToTicks(std::numeric_limits<double>::quiet_NaN()), 0);
+    EXPECT_EQ(GameClock::ToTicks(0.1) * 10, GameClock::ToTicks(1.0));
+    GameClock clock;
+    clock.SetTimeScale(std::numeric_limits<double>::quiet_NaN());
+    EXPECT_EQ(clock.GetTimeScale(), 0.0);
 }
 
 namespace {
