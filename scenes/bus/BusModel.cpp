@@ -491,18 +491,19 @@ std::shared_ptr<const engine::Mesh> BusModel::Interior(const BusLook& l)
     const float dash = WindscreenBottom(l);
     Box(b, DarkGrey, {-hw, dash - 0.25f, hl - 0.45f}, {hw - 0.7f, dash, hl});
     // The instrument hood in front of the wheel, low enough to see the road
-    // over, with its two dials facing the driver and a lit strip between
-    // them; it shows along the bottom of the driver's-seat view.
+    // over, with two dials and a lit strip set into its top where the
+    // driver's eye falls on them; it shows along the bottom of the
+    // driver's-seat view.
     const Vec3 eye = BusModel::DriverEyePosition(l);
-    const float hoodTop = std::min(dash + 0.28f, eye.y - 0.42f);
+    const float hoodTop = std::min(dash + 0.2f, eye.y - 0.45f);
     const float hoodBack = hl - 0.78f, hoodFront = hl - 0.45f;
-    Box(b, Shade(DarkGrey, 0.8f), {-1.02f, dash - 0.05f, hoodBack}, {-0.34f, hoodTop, hoodFront});
-    Box(b, Black, {-1.04f, hoodTop, hoodBack - 0.04f}, {-0.32f, hoodTop + 0.03f, hoodFront});
-    for (float x : {-0.86f, -0.5f}) {
-        CylinderZ(b, PlateWhite, 0.075f, 0.01f, {x, hoodTop - 0.11f, hoodBack - 0.006f}, 14);
-        Box(b, Amber, {x - 0.005f, hoodTop - 0.115f, hoodBack - 0.014f}, {x + 0.055f, hoodTop - 0.105f, hoodBack - 0.01f});
+    Box(b, DarkGrey, {-1.0f, dash - 0.05f, hoodBack}, {-0.36f, hoodTop, hoodFront});
+    Box(b, Shade(DarkGrey, 0.6f), {-1.02f, hoodTop, hoodFront - 0.06f}, {-0.34f, hoodTop + 0.05f, hoodFront});
+    for (float x : {-0.84f, -0.52f}) {
+        CylinderY(b, PlateWhite, 0.09f, 0.012f, {x, hoodTop + 0.006f, hoodBack + 0.14f}, 16);
+        Box(b, Amber, {x - 0.005f, hoodTop + 0.012f, hoodBack + 0.1f}, {x + 0.005f, hoodTop + 0.016f, hoodBack + 0.2f});
     }
-    Box(b, Vec4(0.2f, 0.75f, 0.35f, 1.0f), {-0.74f, hoodTop - 0.16f, hoodBack - 0.01f}, {-0.62f, hoodTop - 0.06f, hoodBack - 0.004f});
+    Box(b, Vec4(0.2f, 0.75f, 0.35f, 1.0f), {-0.73f, hoodTop, hoodBack + 0.06f}, {-0.63f, hoodTop + 0.01f, hoodBack + 0.12f});
     // A shelf of switches across the rest of the dash.
     Box(b, Black, {-0.3f, dash, hl - 0.42f}, {hw - 0.75f, dash + 0.04f, hl - 0.2f});
     b.SetColor(Black);
