@@ -76,12 +76,13 @@ std::vector<OptionEntry> OptionTable()
                  return false;
              }
              o.PlayMode = v;
+             o.IsLevelGiven = true;
              return true;
          }},
         {"--level", "N", "the level to start, 1 to 15 (default 1)",
-         [](AppOptions& o, const std::string& v, std::string& e) { return WholeNumber("--level", v, 1, 15, o.Level, e); }},
+         [](AppOptions& o, const std::string& v, std::string& e) { o.IsLevelGiven = true; return WholeNumber("--level", v, 1, 15, o.Level, e); }},
         {"--bus", "N", "the bus to drive, 1 to 4 (default 1)",
-         [](AppOptions& o, const std::string& v, std::string& e) { return WholeNumber("--bus", v, 1, 4, o.Bus, e); }},
+         [](AppOptions& o, const std::string& v, std::string& e) { o.IsLevelGiven = true; return WholeNumber("--bus", v, 1, 4, o.Bus, e); }},
         {"--fullscreen", "", "start in fullscreen (F11 or Alt+Enter switch at any time)",
          [](AppOptions& o, const std::string&, std::string&) { o.IsFullscreen = true; return true; }},
         {"--offscreen", "", "render without showing a window (screenshots and benchmarks with no display)",

@@ -15,10 +15,13 @@ public:
     // Folder of the settings store; empty means the per-user default.
     std::string DataDir;
     double Seconds = 5.0;
-    // Straight into a level, as the menu would start it (until the menus exist).
+    // Straight into a level, as the menu would start it (a shortcut for developers and tests).
     std::string PlayMode;   // "green", "snow" or "city"; empty: stay at the first scene
     int Level = 1;
     int Bus = 1;
+    // --mode, --level or --bus was given: the window starts in that level
+    // rather than at the loading screen.
+    bool IsLevelGiven = false;
     std::string ScriptFile;
     bool IsSecondsGiven = false;
     // Window mode.

@@ -138,12 +138,15 @@ int WindowRunner::Run()
             return window.SaveScreenshot(file);
         });
         PlayMode mode = PlayModeNamed(options_.PlayMode).value_or(PlayMode::Green);
-        int level = options_.Level;
+        const int level = options_.Level;
+        // A plain run plays the game from its loading screen; --mode, --level
+        // or --bus, a script, a screenshot or a benchmark start in a level.
+        const bool startsAtLoading = !options_.IsLevelGiven && options_.ScriptFile.empty() && options_.ScreenshotFile.empty() && options_.BenchFrames <= 0;
         std::string contentError;
         if (!SceneCatalog::CheckPlayContent(runtime, contentError)) {
             std::cerr << "bus-sim: " << contentError << "\n";
             status = 1;
-        } else if (!driver.StartLevel(mode, level, options_.Bus)) {
+        } else if (!startsAtLoading && !driver.StartLevel(mode, level, options_.Bus)) {
             std::cerr << "bus-sim: " << driver.LastError() << "\n";
             status = 1;
         } else if (!options_.ScriptFile.empty()) {
@@ -163,22 +166,9 @@ int WindowRunner::Run()
             frontend::FrameBenchmarkResult result = window.RenderBenchmark(runtime, options_.BenchFrames);
             std::cout << result.Summary() << std::endl;
         } else {
-            // Stands in for the menu until it exists: home plays the level
-            // again, next level starts the next unlocked one.
-            window.Run(runtime, [&] {
-                game::GameManager* gm = game::GameManager::Instance();
-                const std::string& scene = runtime.Scenes().ActiveScene();
-                if (gm && gm->IsNextLevelClick) {
-                    gm->IsNextLevelClick = false;
-                    game::LevelList& list = mode == PlayMode::Green ? gm->GreenLevelsDataList : mode == PlayMode::Snow ? gm->SnowLevelsDataList : gm->CityLevelsDataList;
-                    if (level < static_cast<int>(list.size()) && !list[static_cast<size_t>(level)]->IsLocked)
-                        ++level;
-                    driver.StartLevel(mode, level, options_.Bus);
-                } else if (scene == "Loading") {
-                    driver.StartLevel(mode, level, options_.Bus);
-                }
-                return true;
-            });
+            // The game's own flow from the loading screen (or from the level
+            // the options named): the menu and the play scene load each other.
+            window.Run(runtime, [] { return true; });
         }
         services.Store().Save();
         window.SetScreenCover(nullptr);

@@ -9,9 +9,12 @@
 #include "game/ads/AdsManager.h"
 #include "game/ads/CrossPromotionManager.h"
 #include "game/audio/SoundManager.h"
+#include "game/menu/ActionManager.h"
+#include "game/menu/Loading.h"
 #include "game/state/GameManager.h"
 #include "scenes/CrossPromotionSettings.h"
 #include "scenes/SoundBank.h"
+#include "scenes/UiKit.h"
 
 namespace game {
 
@@ -100,11 +103,36 @@ void AddCrossPromotionManager(engine::Runtime& rt)
     }
 }
 
+// The splash: the game's name, a turning ring of progress and a line on
+// how to play over the loading panel, and the loading controller, which
+// shows the panel, brings up the banner and moves on to the menu.
+void AddLoadingController(engine::SceneObject& canvasObject)
+{
+    canvasObject.GetComponent<engine::Canvas>()->Match = engine::CanvasMatchMode::Expand;
+    canvasObject.AddComponent<engine::RectTransform>().Stretch();
+    engine::SceneObject& panel = *canvasObject.FindChild("LoadingPanel");
+    panel.GetComponent<engine::Image>()->Color = scenes::UiKit::Rgb(0x0d1621);
+    // The caption gives way to the title and the progress ring.
+    panel.FindChild("Text")->SetActive(false);
+    scenes::UiKit::Label(panel, "Title", "BUS SIMULATOR", scenes::UiKit::Centre, {0, -110}, {800, 90}, 64.0f, scenes::UiKit::Rgb(0xf2a531), true);
+    scenes::UiKit::Label(panel, "Subtitle", "drive - pick up - deliver", scenes::UiKit::Centre, {0, -50}, {800, 36}, 26.0f, {0.78f, 0.84f, 0.9f, 1});
+    engine::SceneObject& spinner = scenes::UiKit::Panel(panel, "Spinner", scenes::UiKit::Centre, {0, 60}, {90, 90}, scenes::UiKit::Rgb(0xf2a531), "ring");
+    auto& ring = *spinner.GetComponent<engine::Image>();
+    ring.IsRaycastTarget = false;
+    ring.FillMethod = engine::ImageFillMethod::Radial360;
+    ring.SetFillAmount(0.7f);
+    spinner.AddComponent<ActionManager>().actionType = ActionType::ROTATE3602D;
+    scenes::UiKit::Label(panel, "Progress", "LOADING...", scenes::UiKit::Centre, {0, 136}, {400, 36}, 24.0f, {1, 1, 1, 1}, true)
+        .Owner().AddComponent<ActionManager>().actionType = ActionType::SCALE;
+    canvasObject.AddComponent<Loading>().LoadingPanel = &panel;
+}
+
 void AddLoadingPanel(engine::Runtime& rt)
 {
     engine::SceneObject& canvasObject = rt.CreateObject("LoadingCanvas");
     canvasObject.AddComponent<engine::Canvas>();
     FullScreenPanel(canvasObject, "LoadingPanel", "Loading...").SetActive(false);
+    AddLoadingController(canvasObject);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "game/ads/CPIconAd.h"
 #include "game/level/Horn.h"
 #include "game/level_ui/PlayUI.h"
+#include "scenes/MenuLinks.h"
 #include "scenes/UiKit.h"
 #include "vehicle/ui/DashboardButton.h"
 #include "vehicle/ui/MobileDrivingControls.h"
@@ -276,6 +277,7 @@ void PlayInterfaceBuilder::AddLevelCompletePanel()
     Bind(UiKit::MakeButton(complete, "HomeButton", "", "HOME", UiKit::Centre, {0, 140}, {150, 56}, kButton), [ui = &ui_] { ui->OnHomeClick(); });
     Bind(UiKit::MakeButton(complete, "RateButton", "", "RATE US", UiKit::Centre, {170, 140}, {150, 56}, kBlue), [ui = &ui_] { ui->RateUs(); });
     Bind(UiKit::MakeButton(complete, "PromotedGameButton", "icon/star", "", UiKit::TopRight, {-16, 16}, {64, 64}, kAmber), [ui = &ui_] { ui->OnPromotedGameClick(); });
+    ui_.PromotedGameUrl = MenuLinks::PromotedGameUrl;
     ui_.LevelCompletePanel = complete.Parent();
 }
 

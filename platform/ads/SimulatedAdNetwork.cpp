@@ -73,6 +73,11 @@ void SimulatedAdNetwork::SetFillRate(double fillRate)
     state_->SetFillRate(fillRate);
 }
 
+void SimulatedAdNetwork::SetUserWatchesToEnd(bool watches)
+{
+    state_->SetUserWatchesToEnd(watches);
+}
+
 void SimulatedAdNetwork::AdvanceClockTo(std::chrono::nanoseconds time)
 {
     state_->Worker().AdvanceTo(time);

@@ -74,6 +74,10 @@ public:
     // The chance that later loads get an ad (loads already under way keep
     // theirs), 0 to 1.
     void SetFillRate(double fillRate);
+    // Whether the player watches later rewarded videos to the end (and
+    // earns the reward) or closes them halfway; one under way keeps its choice
+    // of length but pays by the choice at its end.
+    void SetUserWatchesToEnd(bool watches);
     // On the manual clock: the network's time is now `time` since it was
     // made (it never goes back); work that has come due runs on the worker.
     // Ignored on the steady clock.

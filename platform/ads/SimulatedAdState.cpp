@@ -10,6 +10,7 @@ SimulatedAdState::SimulatedAdState(const SimulatedAdNetwork::Settings& settings)
     : settings_(settings)
     , random_(settings.Seed)
     , fillRate_(settings.FillRate)
+    , userWatchesToEnd_(settings.UserWatchesToEnd)
     , worker_(settings.TimeSource)
 {
 }
@@ -26,6 +27,18 @@ void SimulatedAdState::SetFillRate(double fillRate)
 {
     std::lock_guard lock(mutex_);
     fillRate_ = fillRate;
+}
+
+bool SimulatedAdState::IsUserWatchingToEnd() const
+{
+    std::lock_guard lock(mutex_);
+    return userWatchesToEnd_;
+}
+
+void SimulatedAdState::SetUserWatchesToEnd(bool watches)
+{
+    std::lock_guard lock(mutex_);
+    userWatchesToEnd_ = watches;
 }
 
 void SimulatedAdState::RecordRequest(const std::string& kind, const std::string& adUnitId, const AdRequest& request)

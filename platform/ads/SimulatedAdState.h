@@ -28,6 +28,10 @@ public:
     // Draws whether a load gets an ad, from the seeded generator.
     bool DrawFill();
     void SetFillRate(double fillRate);
+    // Whether the player watches a rewarded video to its end (and earns
+    // its reward); changed at any time from the main thread.
+    bool IsUserWatchingToEnd() const;
+    void SetUserWatchesToEnd(bool watches);
 
     void RecordRequest(const std::string& kind, const std::string& adUnitId, const AdRequest& request);
     // Starts a full-screen ad unless one is playing; false means the show is refused.
@@ -60,6 +64,7 @@ private:
     mutable std::mutex mutex_;
     std::mt19937 random_;
     double fillRate_;
+    bool userWatchesToEnd_;
     std::vector<SimulatedAdNetwork::RecordedRequest> requests_;
     std::map<std::string, int> showCounts_;
     std::map<std::string, int> ignoredShowCounts_;

@@ -43,7 +43,7 @@ void SimulatedRewardedVideoAd::Show()
             self->opening_.Invoke();
             self->started_.Invoke();
             const auto& settings = self->state_->GetSettings();
-            const double watched = settings.UserWatchesToEnd ? settings.AdLengthSeconds : settings.AdLengthSeconds / 2.0;
+            const double watched = self->state_->IsUserWatchingToEnd() ? settings.AdLengthSeconds : settings.AdLengthSeconds / 2.0;
             self->state_->Worker().Post(watched, [weak] {
                 if (const auto finishing = weak.lock()) {
                     finishing->Finish();
@@ -55,7 +55,7 @@ void SimulatedRewardedVideoAd::Show()
 
 void SimulatedRewardedVideoAd::Finish()
 {
-    if (state_->GetSettings().UserWatchesToEnd) {
+    if (state_->IsUserWatchingToEnd()) {
         rewarded_.Invoke(Reward{"coins", 1.0});
     }
     // The screen is free before "closed", so a handler may show the next ad.
