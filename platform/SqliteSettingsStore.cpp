@@ -28,6 +28,12 @@ constexpr const char* CreateTable =
 // covers a checkpoint of the other process, and past that we leave the file alone.
 constexpr int BusyTimeoutMs = 200;
 
+// WAL pages (4 KB each) that wake the checkpoint worker: SQLite's own
+// automatic threshold. Past the backstop the save checkpoints by itself.
+constexpr int CheckpointPages = 1000;
+constexpr int EscalatePages = 2 * CheckpointPages;
+constexpr int BackstopPages = 4 * CheckpointPages;
+
 bool PathExists(const std::string& path)
 {
     std::error_code ec;
@@ -303,6 +309,9 @@ SqliteSettingsStore::Failure SqliteSettingsStore::Prepare(std::string& reason)
         reason = sqlite3_errmsg(db_);
         return Classify(sqlite3_extended_errcode(db_));
     }
+    // Checkpoints sync the disk: they go to the worker, not into a Save.
+    sqlite3_wal_autocheckpoint(db_, 0);
+    sqlite3_wal_hook(db_, &SqliteSettingsStore::OnWalCommit, this);
     return Failure::None;
 }
 
@@ -498,6 +507,7 @@ bool SqliteSettingsStore::MoveAside(std::string& asidePath, std::string& reason)
 
 void SqliteSettingsStore::Close()
 {
+    StopCheckpoints();
     sqlite3_finalize(upsert_);
     upsert_ = nullptr;
     if (db_ != nullptr) {
@@ -643,6 +653,93 @@ std::vector<SqliteSettingsStore::Entry> SqliteSettingsStore::AllEntries() const
         entries.push_back(Entry{key, value.IsInt, value.IntValue, value.TextValue});
     }
     return entries;
+}
+
+// ---- checkpoints -------------------------------------------------------------
+
+int SqliteSettingsStore::OnWalCommit(void* self, sqlite3* db, const char* name, int pages)
+{
+    if (pages >= CheckpointPages) {
+        static_cast<SqliteSettingsStore*>(self)->RequestCheckpoint();
+    }
+    if (pages >= BackstopPages) {
+        // The worker is not keeping up (saves back to back) or could not
+        // start: bound the WAL here, after its checkpoint if one is running.
+        // With no save in between, this one copies everything.
+        std::lock_guard<std::mutex> running(static_cast<SqliteSettingsStore*>(self)->checkpointRunMutex_);
+        sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    }
+    return SQLITE_OK;
+}
+
+void SqliteSettingsStore::RequestCheckpoint()
+{
+    {
+        std::lock_guard<std::mutex> lock(checkpointMutex_);
+        isCheckpointWanted_ = true;
+    }
+    if (!checkpointer_.joinable()) {
+        try {
+            checkpointer_ = std::thread(&SqliteSettingsStore::RunCheckpoints, this);
+        } catch (const std::system_error&) {
+            return; // no thread to be had: the backstop in OnWalCommit still bounds the WAL
+        }
+    }
+    checkpointWake_.notify_one();
+}
+
+void SqliteSettingsStore::RunCheckpoints()
+{
+    sqlite3* db = nullptr;
+    std::unique_lock<std::mutex> lock(checkpointMutex_);
+    for (;;) {
+        checkpointWake_.wait(lock, [this] { return isCheckpointWanted_ || isCheckpointerStopping_; });
+        if (isCheckpointerStopping_) {
+            break;
+        }
+        isCheckpointWanted_ = false;
+        lock.unlock();
+        if (db == nullptr) {
+            if (sqlite3_open_v2(filePath_.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+                sqlite3_busy_timeout(db, BusyTimeoutMs);
+                sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+            } else {
+                sqlite3_close_v2(db); // tried again at the next request
+                db = nullptr;
+            }
+        }
+        if (db != nullptr) {
+            std::lock_guard<std::mutex> running(checkpointRunMutex_);
+            // Passive: never holds up the game's saves. The save after a
+            // complete one starts the WAL over (syncing only its header).
+            int logFrames = 0;
+            int copiedFrames = 0;
+            sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copiedFrames);
+            if (copiedFrames < logFrames && logFrames >= EscalatePages) {
+                // Saves keep coming faster than a checkpoint takes: copy the
+                // little that is left with saves held back for that long.
+                sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
+            }
+        }
+        lock.lock();
+    }
+    lock.unlock();
+    sqlite3_close_v2(db);
+}
+
+void SqliteSettingsStore::StopCheckpoints()
+{
+    if (!checkpointer_.joinable()) {
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(checkpointMutex_);
+        isCheckpointerStopping_ = true;
+    }
+    checkpointWake_.notify_one();
+    checkpointer_.join();
+    isCheckpointerStopping_ = false;
+    isCheckpointWanted_ = false;
 }
 
 } // namespace platform

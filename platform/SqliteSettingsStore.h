@@ -3,9 +3,12 @@
 #include "platform/SettingsRowReader.h"
 #include "platform/SettingsStore.h"
 
+#include <condition_variable>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 struct sqlite3;
@@ -31,6 +34,15 @@ namespace platform {
 //     each key winning, in one transaction.
 //   - Only a file that is not a database, or is damaged beyond reading, is
 //     renamed aside like that and a fresh database started.
+//
+// Checkpoints (copying the WAL back into the file, with its syncs) never run
+// inside a Save: SQLite's automatic one is off, and once the WAL holds about
+// 4 MB a worker thread with a connection of its own copies it back, without
+// ever holding up a Save; the next Save then starts the WAL over. The worker
+// touches nothing but its own connection. Should it not keep up (saves back
+// to back with no pause between them), Save checkpoints by itself past four
+// times that size, so the WAL stays bounded. The last connection to close
+// (the store's, at exit) checkpoints what is left, as SQLite always does.
 class SqliteSettingsStore : public SettingsStore {
 public:
     struct Entry {
@@ -112,6 +124,11 @@ private:
     std::string AsidePathFor(const std::string& stamp) const;
     void WriteLog(const std::string& line);
     void LogDropped(const Loaded& loaded);
+    // The WAL hook of the store's connection, called after every commit.
+    static int OnWalCommit(void* self, sqlite3* db, const char* name, int pages);
+    void RequestCheckpoint();
+    void RunCheckpoints();   // the worker thread's loop
+    void StopCheckpoints();
 
     std::string folder_;
     std::string filePath_;
@@ -122,6 +139,13 @@ private:
     std::map<std::string, SettingsValue> values_;
     std::set<std::string> pending_;
     bool isSaveFailureLogged_ = false;
+
+    std::thread checkpointer_;
+    std::mutex checkpointRunMutex_;   // held while either thread checkpoints
+    std::mutex checkpointMutex_;      // guards the two flags below
+    std::condition_variable checkpointWake_;
+    bool isCheckpointWanted_ = false;
+    bool isCheckpointerStopping_ = false;
 };
 
 } // namespace platform

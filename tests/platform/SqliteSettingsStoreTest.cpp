@@ -701,3 +701,46 @@ TEST_F(SqliteSettingsStoreTest, ReadOnlyAccessChangesNothing)
     { SqliteSettingsStore store(none.string(), nullptr, SqliteSettingsStore::Access::ReadOnly); }
     EXPECT_FALSE(fs::exists(none));
 }
+
+// Checkpoints happen behind the game's back: while the store is open, saved
+// values reach the database file itself with no call from the game, and the
+// WAL stays bounded even when saves come back to back with no pause at all.
+TEST_F(SqliteSettingsStoreTest, TheWalIsCopiedBackWhileTheGamePlaysAndStaysBounded)
+{
+    const fs::path walPath = DbPath().string() + "-wal";
+    auto walBytes = [&] { return fs::exists(walPath) ? fs::file_size(walPath) : 0u; };
+    // The highest "mark-N" the database file itself holds (not its WAL).
+    auto markInFile = [&] {
+        const std::string bytes = ReadBytes(DbPath());
+        long best = -1;
+        for (size_t at = bytes.find("mark-"); at != std::string::npos; at = bytes.find("mark-", at + 1)) {
+            best = std::max(best, std::strtol(bytes.c_str() + at + 5, nullptr, 10));
+        }
+        return best;
+    };
+    const std::string padding(300, 'p');
+    uintmax_t largestWal = 0;
+    {
+        SqliteSettingsStore store(Folder(), &log_);
+        for (int i = 0; i < 1500; ++i) {
+            store.SetString("Note", padding + "mark-" + std::to_string(i));
+            store.Save();
+            largestWal = std::max(largestWal, walBytes());
+            usleep(500);
+        }
+        EXPECT_GE(markInFile(), 300) << "checkpointed while open";
+        EXPECT_LT(largestWal, 20u << 20);
+        for (int i = 1500; i < 12000; ++i) {
+            store.SetString("Note", padding + "mark-" + std::to_string(i));
+            store.SetInt("Curreny", i);
+            store.Save();
+            largestWal = std::max(largestWal, walBytes());
+        }
+        EXPECT_LT(largestWal, 20u << 20) << "back to back, the saves themselves bound it";
+    }
+    EXPECT_FALSE(fs::exists(walPath)) << "closing checkpoints the rest";
+    EXPECT_EQ(markInFile(), 11999);
+    SqliteSettingsStore reopened(Folder(), &log_);
+    EXPECT_EQ(reopened.GetInt("Curreny"), 11999);
+    EXPECT_TRUE(log_.Lines().empty());
+}
