@@ -10,6 +10,7 @@ namespace engine {
 
 void ParticleEmitter::Play()
 {
+    CatchUpNow();
     if (!isPlaying_) {
         emitDebt_ = 0.0f;
         isWarm_ = false;
@@ -17,15 +18,42 @@ void ParticleEmitter::Play()
     isPlaying_ = true;
 }
 
-void ParticleEmitter::Stop() { isPlaying_ = false; }
+void ParticleEmitter::Stop()
+{
+    CatchUpNow();
+    isPlaying_ = false;
+}
+
+void ParticleEmitter::Clear()
+{
+    CatchUpNow();
+    particles_.clear();
+}
+
+bool ParticleEmitter::IsAlive() const
+{
+    CatchUp();
+    return isPlaying_ || !particles_.empty();
+}
+
+const std::vector<Particle>& ParticleEmitter::Particles() const
+{
+    CatchUp();
+    return particles_;
+}
 
 void ParticleEmitter::SetMaxParticles(int max)
 {
+    CatchUpNow();
     maxParticles_ = std::max(0, max);
     TrimToCap();
 }
 
-void ParticleEmitter::SetSeed(uint32_t seed) { rng_.seed(seed); }
+void ParticleEmitter::SetSeed(uint32_t seed)
+{
+    CatchUpNow();
+    rng_.seed(seed);
+}
 
 void ParticleEmitter::TrimToCap()
 {
@@ -54,7 +82,7 @@ Vec3 ParticleEmitter::RandomDirection()
     return axis * cosTheta + (u * std::cos(phi) + v * std::sin(phi)) * sinTheta;
 }
 
-void ParticleEmitter::Spawn()
+void ParticleEmitter::Spawn(const PendingFrame& pose)
 {
     Vec3 local(0.0f);
     if (Shape == EmitterShape::Box)
@@ -64,28 +92,79 @@ void ParticleEmitter::Spawn()
     p.Lifetime = std::max(Lifetime, 1e-3f);
     p.Size = StartSize;
     p.Color = StartColor;
-    const Transform& t = GetTransform();
+    const Vec3 placed = Vec3(pose.World * Vec4(local, 1.0f));
     if (Space == ParticleSpace::World) {
-        p.LocalPosition = t.TransformPoint(local);
-        p.Velocity = t.Rotation() * dir * StartSpeed;
+        p.LocalPosition = placed;
+        p.Velocity = pose.Rotation * dir * StartSpeed;
     } else {
         p.LocalPosition = local;
         p.Velocity = dir * StartSpeed;
     }
-    p.Position = Space == ParticleSpace::World ? p.LocalPosition : t.TransformPoint(local);
+    p.Position = placed;
     particles_.push_back(p);
 }
 
 void ParticleEmitter::Emit(int count)
 {
+    CatchUpNow();
+    const PendingFrame pose = CurrentPose(0.0f);
     for (int i = 0; i < count && particles_.size() < static_cast<size_t>(maxParticles_); ++i)
-        Spawn();
+        Spawn(pose);
+}
+
+ParticleEmitter::PendingFrame ParticleEmitter::CurrentPose(float seconds) const
+{
+    const Transform& t = GetTransform();
+    return PendingFrame{seconds, t.WorldMatrix(), t.Rotation()};
 }
 
 void ParticleEmitter::Simulate(float seconds)
 {
+    CatchUpNow();
+    if (seconds > 0.0f)
+        Advance(CurrentPose(seconds));
+}
+
+void ParticleEmitter::Note(float seconds)
+{
     if (!(seconds > 0.0f))
         return;
+    pending_.push_back(CurrentPose(seconds));
+    pendingSeconds_ += seconds;
+    // Frames further back than a lifetime cannot leave a particle alive.
+    size_t drop = 0;
+    const float keep = std::max(Lifetime, 1e-3f);
+    while (drop + 1 < pending_.size() && pendingSeconds_ - pending_[drop].Seconds >= keep) {
+        pendingSeconds_ -= pending_[drop].Seconds;
+        ++drop;
+    }
+    if (drop > 0) {
+        pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(drop));
+        isPendingCut_ = true;
+    }
+}
+
+void ParticleEmitter::CatchUp() const
+{
+    if (!pending_.empty())
+        const_cast<ParticleEmitter*>(this)->CatchUpNow();
+}
+
+void ParticleEmitter::CatchUpNow()
+{
+    if (isPendingCut_)
+        particles_.clear();
+    isPendingCut_ = false;
+    std::vector<PendingFrame> frames;
+    frames.swap(pending_);
+    pendingSeconds_ = 0.0f;
+    for (const PendingFrame& frame : frames)
+        Advance(frame);
+}
+
+void ParticleEmitter::Advance(const PendingFrame& frame)
+{
+    const float seconds = frame.Seconds;
     TrimToCap();
     for (Particle& p : particles_) {
         p.Age += seconds;
@@ -95,12 +174,11 @@ void ParticleEmitter::Simulate(float seconds)
     particles_.erase(std::remove_if(particles_.begin(), particles_.end(),
                                     [](const Particle& p) { return p.Age >= p.Lifetime; }),
                      particles_.end());
-    const Transform& t = GetTransform();
     for (Particle& p : particles_) {
         float k = std::clamp(p.Age / p.Lifetime, 0.0f, 1.0f);
         p.Size = StartSize + (EndSize - StartSize) * k;
         p.Color = StartColor + (EndColor - StartColor) * k;
-        p.Position = Space == ParticleSpace::World ? p.LocalPosition : t.TransformPoint(p.LocalPosition);
+        p.Position = Space == ParticleSpace::World ? p.LocalPosition : Vec3(frame.World * Vec4(p.LocalPosition, 1.0f));
     }
 
     if (isPlaying_ && EmissionRate > 0.0f) {
@@ -108,7 +186,8 @@ void ParticleEmitter::Simulate(float seconds)
         int due = static_cast<int>(emitDebt_);
         emitDebt_ -= static_cast<float>(due);
         // What does not fit under the cap is not owed later: no burst when room frees up.
-        Emit(due);
+        for (int i = 0; i < due && particles_.size() < static_cast<size_t>(maxParticles_); ++i)
+            Spawn(frame);
     }
 }
 
@@ -133,9 +212,9 @@ void ParticleEmitter::OnLateUpdate()
         isWarm_ = true;
         constexpr float Step = 0.1f;
         for (float t = 0.0f; t < Lifetime; t += Step)
-            Simulate(Step);
+            Note(Step);
     }
-    Simulate(dt);
+    Note(dt);
 }
 
 } // namespace engine

@@ -20,7 +20,15 @@ enum class EmitterShape { Point, Box };
 // Particles(). Snowfall is a box over an area that follows a target (the
 // bus), exhaust smoke a point at the pipe with a narrow cone.
 //
-// Simulated in OnLateUpdate, after the game has moved things this frame.
+// Simulated for each frame's game time, at the pose the emitter had after
+// the game moved things that frame (OnLateUpdate). The work is done lazily:
+// OnLateUpdate only notes the frame's time and pose, and the frames are
+// played when something looks at the particles (the front end drawing
+// them, Particles, IsAlive) or changes how they are made (Play, Stop, Emit,
+// the cap, the seed). Looked at every frame, the particles are exactly what
+// simulating every frame gives; unseen for longer than a Lifetime, only the
+// last Lifetime of frames is played, since nothing older can still be alive.
+// The public fields are read when the frames are played.
 // Nothing happens while the time scale is 0.
 class ParticleEmitter : public Behaviour {
 public:
@@ -49,10 +57,10 @@ public:
     void Play();
     // Stops emitting; particles already out live out their life.
     void Stop();
-    void Clear() { particles_.clear(); }
+    void Clear();
     bool IsPlaying() const { return isPlaying_; }
     // Playing or still showing particles.
-    bool IsAlive() const { return isPlaying_ || !particles_.empty(); }
+    bool IsAlive() const;
 
     int GetMaxParticles() const { return maxParticles_; }
     // Lowering the cap drops the oldest particles beyond it at once.
@@ -61,20 +69,37 @@ public:
 
     // Spawns up to count particles now, within the cap.
     void Emit(int count);
-    // Moves the simulation on; OnLateUpdate calls it with the frame's game time.
+    // Moves the simulation on now, at the emitter's current pose, after
+    // playing the frames not played yet.
     void Simulate(float seconds);
-    const std::vector<Particle>& Particles() const { return particles_; }
+    const std::vector<Particle>& Particles() const;
 
     void OnCreate() override;
     void OnLateUpdate() override;
 
 private:
+    // One frame noted by OnLateUpdate and not yet simulated.
+    struct PendingFrame {
+        float Seconds = 0.0f;
+        Mat4 World{1.0f};
+        Quat Rotation = IdentityRotation();
+    };
+
     float Random01();
     Vec3 RandomDirection();
-    void Spawn();
+    void Spawn(const PendingFrame& pose);
     void TrimToCap();
     void FollowIfAsked();
+    PendingFrame CurrentPose(float seconds) const;
+    void Note(float seconds);
+    void Advance(const PendingFrame& frame);
+    // Plays the noted frames; const because looking at the particles does it.
+    void CatchUp() const;
+    void CatchUpNow();
 
+    std::vector<PendingFrame> pending_;
+    float pendingSeconds_ = 0.0f;
+    bool isPendingCut_ = false;   // older frames were dropped: every particle is gone
     std::vector<Particle> particles_;
     int maxParticles_ = 100;
     bool isPlaying_ = false;
