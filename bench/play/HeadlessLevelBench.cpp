@@ -1,0 +1,105 @@
+// A whole level played headless by the autopilot, as the CI and the level
+// tests play it, timed frame by frame: how many times faster than real time
+// it runs while driving, and its worst frame. After the win the game keeps
+// running to 17,000 frames, past the frame counts where growing records
+// used to make a frame slow. Figures only; nothing here passes or fails.
+#include "app/GameServices.h"
+#include "app/SceneCatalog.h"
+#include "app/scenario/ScenarioDriver.h"
+#include "engine/Runtime.h"
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int64_t TotalFrames = 17000;
+
+void BM_HeadlessLevel(benchmark::State& state)
+{
+    const auto mode = static_cast<app::PlayMode>(state.range(0));
+    const int level = static_cast<int>(state.range(1));
+    const std::string notice = mode == app::PlayMode::City ? "DropPassengerNotificationCity" : "DropPassengerNotificationTerrain";
+    const std::vector<std::string> script{
+        "click PlayCanvas/PlayPanel/EngineButton",
+        "drive pickup timeout 400",
+        "wait-until visible PlayCanvas/PlayPanel/OpenDoorButton timeout 15",
+        "click PlayCanvas/PlayPanel/OpenDoorButton",
+        "wait-until visible PlayCanvas/PlayPanel/" + notice + " timeout 90",
+        "drive drop timeout 400",
+        "wait-until visible PlayCanvas/LevelCompletePanel timeout 15",
+    };
+    for (auto _ : state) {
+        engine::Runtime rt;
+        const auto folder = std::filesystem::temp_directory_path() / ("bus_level_bench_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(folder);
+        auto services = app::GameServices::Headless(folder.string(), rt.Log());
+        services->ProvideTo(rt);
+        app::SceneCatalog::RegisterAll(rt);
+        rt.Scenes().LoadNow(app::SceneCatalog::FirstScene);
+        app::ScenarioDriver driver(rt);
+        driver.StartLevel(mode, level, 1);
+
+        // Each frame ends with the draw hook: the time between two is one
+        // whole frame, the driver's own work included.
+        std::vector<double> micros;
+        micros.reserve(TotalFrames);
+        Clock::time_point last = Clock::now();
+        rt.SetDrawHook([&] {
+            const Clock::time_point now = Clock::now();
+            micros.push_back(std::chrono::duration<double, std::micro>(now - last).count());
+            last = now;
+        });
+        const double gameStart = rt.Clock().GameTime();
+        const Clock::time_point wallStart = last = Clock::now();
+        bool won = true;
+        for (const std::string& line : script) {
+            std::string error;
+            if (!driver.RunLine(line, error)) {
+                state.SkipWithError((line + ": " + error).c_str());
+                won = false;
+                break;
+            }
+        }
+        const double drivenGame = rt.Clock().GameTime() - gameStart;
+        const double drivenWall = std::chrono::duration<double>(Clock::now() - wallStart).count();
+        last = Clock::now();
+        while (won && rt.FrameIndex() < TotalFrames)
+            driver.Frame();
+        rt.SetDrawHook(nullptr);
+        services->WithdrawFrom(rt);
+        std::filesystem::remove_all(folder);
+        if (!won || micros.empty())
+            continue;
+
+        const auto worst = std::max_element(micros.begin(), micros.end());
+        state.counters["worst_us"] = *worst;
+        state.counters["worst_at_frame"] = static_cast<double>(worst - micros.begin());
+        std::vector<double> sorted = micros;
+        std::sort(sorted.begin(), sorted.end());
+        state.counters["median_us"] = sorted[sorted.size() / 2];
+        state.counters["p999_us"] = sorted[static_cast<size_t>(0.999 * static_cast<double>(sorted.size() - 1))];
+        state.counters["frames"] = static_cast<double>(micros.size());
+        state.counters["x_realtime_driven"] = drivenGame / drivenWall;
+    }
+}
+
+void EveryLevel(benchmark::internal::Benchmark* b)
+{
+    for (int mode = 0; mode < 3; ++mode)
+        for (int level = 1; level <= 15; ++level)
+            b->Args({mode, level});
+}
+
+} // namespace
+
+BENCHMARK(BM_HeadlessLevel)->Apply(EveryLevel)->ArgNames({"mode", "level"})->Iterations(1)->Unit(benchmark::kMillisecond);
