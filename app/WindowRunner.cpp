@@ -9,6 +9,7 @@
 #include "frontend/GameWindow.h"
 #include "frontend/InputBindings.h"
 #include "frontend/SdlDevice.h"
+#include "frontend/SimulatedBannerView.h"
 #include "game/state/GameManager.h"
 #include "platform/SqliteSettingsStore.h"
 #include "platform/ads/SimulatedAdNetwork.h"
@@ -39,6 +40,7 @@ void BindKeys(frontend::InputBindings& keys, engine::Runtime& rt)
         {"EngineButton", "I", "x"},         {"OpenDoorButton", "F", "a"},         {"HeadlightButton", "L", "back"},
         {"CameraButton", "C", "y"},         {"HornButton", "H", "b"},             {"ControlButton", "M", ""},
         {"LeftIndicatorButton", "Q", "leftshoulder"}, {"RightIndicatorButton", "E", "rightshoulder"}, {"HazardButton", "X", ""},
+        {"BackToRoadButton", "R", "leftstick"},
     };
     for (const ButtonKeys& b : kButtons) {
         keys.BindKey(b.Key, play + b.Button);
@@ -130,6 +132,8 @@ int WindowRunner::Run()
         runtime.Scenes().LoadNow(SceneCatalog::FirstScene);
         // A full-screen ad covers the game, as it would on a phone.
         scenes::SimulatedAdScreen& adScreen = scenes::SimulatedAdScreen::Build(runtime, adNetwork);
+        // So are its banners, over the interface of every scene.
+        frontend::SimulatedBannerView& banners = frontend::SimulatedBannerView::Build(runtime, adNetwork);
         window.SetScreenCover([&adNetwork] { return adNetwork.ShowingAd().has_value(); });
 
         ScenarioDriver driver(runtime);
@@ -173,6 +177,7 @@ int WindowRunner::Run()
         services.Store().Save();
         window.SetScreenCover(nullptr);
         adScreen.Network = nullptr;
+        banners.Network = nullptr;
         services.WithdrawFrom(runtime);
         window.Detach(runtime);
     }

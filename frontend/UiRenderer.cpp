@@ -8,6 +8,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "frontend/TextureCache.h"
+#include "frontend/UiTransformDrawing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -146,6 +147,10 @@ void UiRenderer::Quad(GLuint texture, const Rect& element, const Rect& part, Vec
         const float dx = x - pivot.x, dy = y - pivot.y;
         out.X = pivot.x + dx * c - dy * sn;
         out.Y = pivot.y + dx * sn + dy * c;
+        if (isTransformed_) {
+            const Vec2 drawn = UiTransformDrawing::Apply(transformed_, {out.X, out.Y});
+            out.X = drawn.x, out.Y = drawn.y;
+        }
         out.U = u;
         out.V = v;
         out.R = s.Color.r, out.G = s.Color.g, out.B = s.Color.b, out.A = s.Color.a;
@@ -200,9 +205,17 @@ void UiRenderer::DrawElement(engine::SceneObject& o, float alpha, float scale)
         return;
     auto* rt = o.GetComponent<engine::RectTransform>();
     float childAlpha = alpha;
+    // The element's own scale, turn and nudge (its animations), for it and its children.
+    const glm::mat3 outerTransform = transformed_;
+    const bool wasTransformed = isTransformed_;
     if (rt) {
         const Rect rect = rt->ScreenRect();
         scale = rt->Scale();
+        const glm::mat3 own = UiTransformDrawing::Local(o.GetTransform(), rect, scale);
+        if (own != glm::mat3(1.0f)) {
+            transformed_ = transformed_ * own;
+            isTransformed_ = true;
+        }
         QuadStyle style;
         style.RotationDegrees = rt->RotationDegrees;
         // Turned about its own centre of turning (a wheel's hub), not about
@@ -291,6 +304,8 @@ void UiRenderer::DrawElement(engine::SceneObject& o, float alpha, float scale)
     for (engine::SceneObject* ch : o.Children())
         if (!ch->GetComponent<engine::Canvas>())
             DrawElement(*ch, childAlpha, scale);
+    transformed_ = outerTransform;
+    isTransformed_ = wasTransformed;
 }
 
 void UiRenderer::Flush()

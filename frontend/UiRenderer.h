@@ -75,6 +75,9 @@ private:
     void Flush();
     GLuint PictureTexture(const std::string& name, float* sliceBorder);
 
+    // What the elements being drawn add to their layout (see UiTransformDrawing).
+    glm::mat3 transformed_{1.0f};
+    bool isTransformed_ = false;
     ShaderProgram shader_;
     PictureRegistry pictures_;
     TextCache texts_;

@@ -116,12 +116,13 @@ void MainMenuScene::Build(engine::Runtime& rt)
 {
     MainMenuScene scene(rt);
     scene.AddStage();
-    scene.AddCoinBar();
     scene.AddMainPanel();
     scene.AddSettingsPanel();
     scene.AddShowroom();
     scene.AddModePanel();
     scene.AddLevelPanels();
+    // Drawn over every panel, so the balance stays readable while buying.
+    scene.AddCoinBar();
     scene.AddNotices();
     scene.AddLoadingPanel();
     scene.AddPopUp();
@@ -179,7 +180,7 @@ void MainMenuScene::AddStage()
     // The stand turns once every fifteen seconds; the buses ride on it.
     SceneObject& stand = stage.CreateChild("Stand");
     engine::MeshBuilder disc;
-    disc.SetColor(UiKit::Rgb(0x9aa4b2));
+    disc.SetColor(UiKit::Rgb(0x56606e));
     disc.AddCylinder(8.2f, 0.2f, 48, glm::translate(engine::Mat4(1.0f), Vec3(0, 0.1f, 0)));
     disc.SetColor(UiKit::Rgb(0xf2a531));
     disc.AddCylinder(8.35f, 0.12f, 48, glm::translate(engine::Mat4(1.0f), Vec3(0, 0.06f, 0)));
@@ -350,9 +351,9 @@ void MainMenuScene::AddShowroom()
     SceneObject& panel = ScreenPanel("BusSelectionPanel", {0, 0, 0, 0});
     menu_->BusSelectionPanel = &panel;
     BackButton(panel, [m] { m->OnBackClick(0); });
-    SceneObject& title = UiKit::Panel(panel, "TitlePlate", UiKit::Top, {0, 22}, {400, 70}, UiKit::Rgb(0x101820, 0.78f));
+    SceneObject& title = UiKit::Panel(panel, "TitlePlate", UiKit::Top, {0, 22}, {480, 70}, UiKit::Rgb(0x101820, 0.78f));
     PassThrough(title);
-    UiKit::Label(title, "Title", "CHOOSE YOUR BUS", UiKit::Centre, {0, 0}, {380, 60}, 36.0f, {1, 1, 1, 1}, true);
+    UiKit::Label(title, "Title", "CHOOSE YOUR BUS", UiKit::Centre, {0, 0}, {460, 60}, 36.0f, {1, 1, 1, 1}, true);
 
     Bind(UiKit::MakeButton(panel, "LeftArrow", "arrow/left", "", UiKit::Left, {30, 30}, {96, 96}, kButton),
          [m] { m->OnBusSelectionLeftArrowButtonClicked(); });
