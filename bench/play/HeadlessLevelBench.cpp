@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,6 +24,15 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr int64_t TotalFrames = 17000;
+
+// This thread's CPU time: unlike the wall clock, it does not count the time
+// the thread was not running (another process's turn on a busy machine).
+double ThreadCpuMicros()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) * 1e-3;
+}
 
 void BM_HeadlessLevel(benchmark::State& state)
 {
@@ -52,12 +62,18 @@ void BM_HeadlessLevel(benchmark::State& state)
         // Each frame ends with the draw hook: the time between two is one
         // whole frame, the driver's own work included.
         std::vector<double> micros;
+        std::vector<double> cpuMicros;
         micros.reserve(TotalFrames);
+        cpuMicros.reserve(TotalFrames);
         Clock::time_point last = Clock::now();
+        double lastCpu = ThreadCpuMicros();
         rt.SetDrawHook([&] {
             const Clock::time_point now = Clock::now();
+            const double cpu = ThreadCpuMicros();
             micros.push_back(std::chrono::duration<double, std::micro>(now - last).count());
+            cpuMicros.push_back(cpu - lastCpu);
             last = now;
+            lastCpu = cpu;
         });
         const double gameStart = rt.Clock().GameTime();
         const Clock::time_point wallStart = last = Clock::now();
@@ -73,6 +89,7 @@ void BM_HeadlessLevel(benchmark::State& state)
         const double drivenGame = rt.Clock().GameTime() - gameStart;
         const double drivenWall = std::chrono::duration<double>(Clock::now() - wallStart).count();
         last = Clock::now();
+        lastCpu = ThreadCpuMicros();
         while (won && rt.FrameIndex() < TotalFrames)
             driver.Frame();
         rt.SetDrawHook(nullptr);
@@ -87,6 +104,9 @@ void BM_HeadlessLevel(benchmark::State& state)
         std::vector<double> sorted = micros;
         std::sort(sorted.begin(), sorted.end());
         state.counters["median_us"] = sorted[sorted.size() / 2];
+        const auto worstCpu = std::max_element(cpuMicros.begin(), cpuMicros.end());
+        state.counters["worst_cpu_us"] = *worstCpu;
+        state.counters["worst_cpu_at_frame"] = static_cast<double>(worstCpu - cpuMicros.begin());
         state.counters["p999_us"] = sorted[static_cast<size_t>(0.999 * static_cast<double>(sorted.size() - 1))];
         state.counters["frames"] = static_cast<double>(micros.size());
         state.counters["x_realtime_driven"] = drivenGame / drivenWall;
