@@ -59,7 +59,12 @@ protected:
         server_.Start();
         StartProcess(7u);
     }
-    void TearDown() override { EndProcess(); }
+    void TearDown() override
+    {
+        EndProcess();
+        // The server's threads read the answers: they stop before the answers go.
+        server_.Stop();
+    }
 
     void StartProcess(uint32_t seed)
     {
