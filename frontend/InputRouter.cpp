@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace frontend {
 
@@ -21,6 +22,33 @@ int KeyPointer(SDL_Keycode k)
     return -(1 << 24) - low - ((k & SDLK_SCANCODE_MASK) ? (1 << 21) : 0);
 }
 int PadPointer(int32_t pad, int button) { return -(1 << 26) - pad * 64 - button; }
+
+// The keys and pad buttons that move about a menu; the letters stay the driver's.
+std::optional<MenuFocus::Move> MenuMoveForKey(SDL_Keycode k)
+{
+    switch (k) {
+    case SDLK_UP: return MenuFocus::Move::Up;
+    case SDLK_DOWN: return MenuFocus::Move::Down;
+    case SDLK_LEFT: return MenuFocus::Move::Left;
+    case SDLK_RIGHT: return MenuFocus::Move::Right;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return MenuFocus::Move::Press;
+    case SDLK_ESCAPE: return MenuFocus::Move::Back;
+    default: return std::nullopt;
+    }
+}
+std::optional<MenuFocus::Move> MenuMoveForPad(int button)
+{
+    switch (button) {
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return MenuFocus::Move::Up;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return MenuFocus::Move::Down;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return MenuFocus::Move::Left;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return MenuFocus::Move::Right;
+    case SDL_CONTROLLER_BUTTON_A: return MenuFocus::Move::Press;
+    case SDL_CONTROLLER_BUTTON_B: return MenuFocus::Move::Back;
+    default: return std::nullopt;
+    }
+}
 
 float DeadZone(float v, float zone)
 {
@@ -175,6 +203,8 @@ void InputRouter::HandleEvent(const SDL_Event& e)
             break;
         const bool down = e.type == SDL_KEYDOWN;
         const int pointer = KeyPointer(e.key.keysym.sym);
+        if (const auto move = MenuMoveForKey(e.key.keysym.sym); down && move && menuFocus_.Handle(*move))
+            break;
         if (auto d = bindings_.DrivingForKey(e.key.keysym.sym)) {
             SetDrivingHeld(*d, pointer, down);
         } else if (bindings_.IsCameraZoomKey(e.key.keysym.sym)) {
@@ -213,6 +243,8 @@ void InputRouter::HandleEvent(const SDL_Event& e)
     case SDL_CONTROLLERBUTTONUP: {
         const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
         const int pointer = PadPointer(e.cbutton.which, e.cbutton.button);
+        if (const auto move = MenuMoveForPad(e.cbutton.button); down && move && menuFocus_.Handle(*move))
+            break;
         if (auto d = bindings_.DrivingForGamepadButton(e.cbutton.button)) {
             SetDrivingHeld(*d, pointer, down);
         } else if (bindings_.IsCameraZoomGamepadButton(e.cbutton.button)) {

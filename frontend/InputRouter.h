@@ -4,6 +4,7 @@
 #include "engine/ui/UiInput.h"
 #include "frontend/DrivingAxes.h"
 #include "frontend/InputBindings.h"
+#include "frontend/MenuFocus.h"
 
 #include <cstdint>
 #include <functional>
@@ -89,6 +90,8 @@ private:
     static float MoveTowards(float value, float target, float step);
 
     engine::Runtime& runtime_;
+    // On a menu, the arrows, Enter and Esc (d-pad, A and B) move among its buttons first.
+    MenuFocus menuFocus_{runtime_};
     engine::UiInput ui_;
     InputBindings bindings_;
     DrivingSink sink_;
