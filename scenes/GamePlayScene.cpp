@@ -4,6 +4,7 @@
 #include "engine/anim/ParticleEmitter.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/PhysicsLayer.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
@@ -11,6 +12,7 @@
 #include "game/level/ArrowFollow.h"
 #include "scenes/ContentCache.h"
 #include "scenes/LevelContentBuilder.h"
+#include "scenes/PlayGuidanceBuilder.h"
 #include "scenes/PlayInterfaceBuilder.h"
 #include "scenes/ScenePieces.h"
 #include "scenes/SoundBank.h"
@@ -26,6 +28,19 @@ namespace scenes {
 
 using engine::SceneObject;
 using engine::Vec3;
+
+namespace {
+// Trunks, posts, fences and rocks stop the bus: one static mesh per environment.
+void AddDressingCollision(SceneObject& env, const std::vector<world::DressingInstance>& items)
+{
+    world::CollisionMesh solid = world::WorldGeometry::BuildDressingCollision(items);
+    if (solid.Vertices.empty())
+        return;
+    auto& collider = env.CreateChild("DressingCollision").AddComponent<engine::MeshCollider>(std::move(solid.Vertices), std::move(solid.Indices));
+    collider.Layer = world::WorldGeometry::SCENERY_LAYER;
+    env.GetRuntime().Physics().SetLayersCollide(world::WorldGeometry::SCENERY_LAYER, engine::PhysicsLayer::Passenger, false);
+}
+} // namespace
 
 void GamePlayScene::Build(engine::Runtime& rt)
 {
@@ -43,6 +58,7 @@ void GamePlayScene::Build(engine::Runtime& rt)
     scene.AddArrow();
     // The play interface before the buses: they point at its stop indicator.
     scene.AddInterface();
+    PlayGuidanceBuilder::Build(rt, cache.Content());
     scene.AddLevels();
     scene.AddBuses();
     // Last, the level manager: its creation sets the level up.
@@ -132,6 +148,7 @@ void GamePlayScene::AddCityFurniture(SceneObject& city)
         if (auto* furniture = ScenePieces::Renderer(ScenePieces::WithMesh(city, "Furniture" + id, mesh, ScenePieces::Paint("Furniture" + id, {1, 1, 1, 1}))))
             furniture->DrawDistance = 160.0f;
     }
+    AddDressingCollision(city, items);
 }
 
 // Snowfall over the player's surroundings, already falling when the level starts.
@@ -247,6 +264,7 @@ SceneObject& GamePlayScene::AddDressing(const std::string& name, const std::opti
             const std::string id = std::to_string(++n);
             ScenePieces::WithMesh(env, "Dressing" + id, mesh, ScenePieces::Paint(name + id, {1, 1, 1, 1}));
         }
+        AddDressingCollision(env, items);
     }
     env.SetActive(false);
     return env;

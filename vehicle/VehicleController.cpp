@@ -348,6 +348,10 @@ void VehicleController::OnFixedStep()
     const float dt = static_cast<float>(engine::GameClock::FixedDeltaTime);
     const bool drivable = vehicle_ && body && body->IsInWorld() && !body->IsKinematic();
     SetInWorld(drivable);
+    // The grip may change while the bus lives (snow roads hold less).
+    if (vehicle_)
+        for (int i = 0; i < vehicle_->getNumWheels(); ++i)
+            vehicle_->getWheelInfo(i).m_frictionSlip = Tuning.FrictionSlip;
     const float speedKmh = SpeedKmh();
     UpdateGearbox(speedKmh, dt);
     if (drivable)

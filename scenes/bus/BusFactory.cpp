@@ -17,6 +17,7 @@
 #include "scenes/bus/PassengerFactory.h"
 #include "vehicle/CameraClearance.h"
 #include "vehicle/ChaseCamera.h"
+#include "scenes/bus/ModeGrip.h"
 #include "vehicle/VehicleController.h"
 
 #include <algorithm>
@@ -305,6 +306,7 @@ void AddDriving(SceneObject& bus, const BusLook& look, const DrivingTune& tune, 
     t.BrakeForce = tune.BrakeForce;
     t.HoldForce = tune.Mass * 2.0f;
     t.SuspensionStiffness = tune.SuspensionStiffness;
+    bus.AddComponent<ModeGrip>().DryFrictionSlip = t.FrictionSlip;
     const std::vector<WheelPlace> places = WheelPlaces(look);
     for (size_t i = 0; i < places.size() && i < wheels.size(); ++i) {
         vehicle::WheelSetup w;

@@ -24,6 +24,18 @@ bool IsClear(const WorldMap& map, const engine::Vec2& p, float roadClearance)
     return true;
 }
 
+// Lamps are solid: a bus turning a corner sweeps over the pavement there,
+// so none stands this close to a crossing road.
+constexpr float kCornerClearance = 10.0f;
+
+bool IsNearCorner(const RoadNetwork& roads, int road, const engine::Vec2& p)
+{
+    for (int other = 0; other < static_cast<int>(roads.Roads().size()); ++other)
+        if (other != road && roads.Project(other, p).EdgeDistance < kCornerClearance)
+            return true;
+    return false;
+}
+
 // Anywhere in the open, clear of roads and water.
 void ScatterOpen(const WorldMap& map, SeededRandom& random, Kind kind, int count, float roadClearance, float minScale,
                  float maxScale, std::vector<DressingInstance>& out)
@@ -100,7 +112,8 @@ std::vector<DressingInstance> DressingScatter::ScatterCity(const WorldMap& map)
             for (float side : {-1.0f, 1.0f}) {
                 const engine::Vec2 p = a + engine::Vec2(-dir.y, dir.x) * (side * offset);
                 // Only on a pavement, never at a crossing or over the canal.
-                if (map.BlockAt(p) == nullptr || map.Roads().Nearest(p).EdgeDistance < city.Furniture.LampKerbOffset * 0.5f)
+                if (map.BlockAt(p) == nullptr || map.Roads().Nearest(p).EdgeDistance < city.Furniture.LampKerbOffset * 0.5f ||
+                    IsNearCorner(roads, r, p))
                     continue;
                 out.push_back({Kind::Lamp, engine::Vec3(p.x, map.SurfaceHeight(p), p.y),
                                glm::degrees(std::atan2(-side * dir.y, side * dir.x)), 1.0f});

@@ -72,6 +72,11 @@ HeightField HeightField::Build(const MapData& map, const RoadNetwork& roads)
                         isDeck ? roads.BaseHeight() : roads.ProfileHeight(road.Road, road.Station, 1.5f * step);
                     const float t = SmoothStep(g.FlatMargin, g.FlatMargin + g.HillRamp, roadEdge);
                     h = roadHeight + (land - roadHeight) * t;
+                    // Rising ground beside a road never gets steeper than a bus can climb back down
+                    // from, however tall the hill behind it.
+                    const float beyond = std::max(roadEdge - g.FlatMargin, 0.0f);
+                    if (land > roadHeight)
+                        h = std::min(h, roadHeight + MAX_SHOULDER_SLOPE * beyond);
                 } else {
                     h = land;
                 }

@@ -17,6 +17,10 @@ class RoadNetwork;
 // height; water beds lie below the water; hills rise in between.
 class HeightField {
 public:
+    // Rise per metre of ground beside a road at most, measured from the end
+    // of the flat shoulder: about 11 degrees, which a loaded bus climbs.
+    static constexpr float MAX_SHOULDER_SLOPE = 0.2f;
+
     HeightField() = default;
     static HeightField Build(const MapData& map, const RoadNetwork& roads);
 

@@ -348,4 +348,41 @@ std::map<DressingInstance::Kind, std::shared_ptr<const engine::Mesh>> WorldGeome
     return out;
 }
 
+CollisionMesh WorldGeometry::BuildDressingCollision(const std::vector<DressingInstance>& items)
+{
+    // Plain boxes around what a bus should stop at: trunks, posts, fences and
+    // rocks. Crowns, bushes and snow banks are soft and stay passable. All of
+    // one kind of scenery go into one mesh, so the world holds one static
+    // collider for them rather than one per tree.
+    using Kind = DressingInstance::Kind;
+    engine::MeshBuilder b;
+    for (const DressingInstance& item : items) {
+        const Mat4 at = Place(item.Position, item.Heading, Vec3(item.Scale));
+        switch (item.ItemKind) {
+        case Kind::Tree:
+            b.AddBox(Vec3(0.7f, 3.0f, 0.7f), at * Place(Vec3(0, 1.5f, 0)));
+            break;
+        case Kind::Pine:
+            b.AddBox(Vec3(0.6f, 3.0f, 0.6f), at * Place(Vec3(0, 1.5f, 0)));
+            break;
+        case Kind::Lamp:
+            b.AddBox(Vec3(0.35f, 4.0f, 0.35f), at * Place(Vec3(0, 2.0f, 0)));
+            break;
+        case Kind::Fence:
+            b.AddBox(Vec3(0.2f, 1.2f, 12.2f), at * Place(Vec3(0, 0.6f, 0)));
+            break;
+        case Kind::Rock:
+            b.AddBox(Vec3(1.6f, 1.0f, 1.2f), at * Place(Vec3(0, 0.3f, 0), 30.0f));
+            break;
+        case Kind::Bush:
+        case Kind::SnowBank:
+            break;
+        }
+    }
+    CollisionMesh out;
+    if (auto mesh = b.Build())
+        out.Append(*mesh);
+    return out;
+}
+
 } // namespace world

@@ -34,6 +34,12 @@ public:
     static std::map<DressingInstance::Kind, std::shared_ptr<const engine::Mesh>> BuildDressing(
         const std::vector<DressingInstance>& items);
 
+    // Solid boxes for the scenery a bus bumps into, as one triangle mesh. They
+    // go on a layer of their own, which walking passengers pass through: a
+    // stop's queue may stand among the trees of a park.
+    static constexpr int SCENERY_LAYER = 4;
+    static CollisionMesh BuildDressingCollision(const std::vector<DressingInstance>& items);
+
 private:
     static void BuildCity(const WorldMap& map, WorldMeshes& out);
 };

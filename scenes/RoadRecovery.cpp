@@ -1,0 +1,114 @@
+#include "scenes/RoadRecovery.h"
+
+#include "engine/Runtime.h"
+#include "engine/SceneObject.h"
+#include "engine/Transform.h"
+#include "engine/physics/PhysicsBody.h"
+#include "engine/ui/Image.h"
+#include "game/level/Gameplay.h"
+#include "game/level/LevelData.h"
+#include "game/state/GameManager.h"
+#include "scenes/world/RoadNetwork.h"
+#include "vehicle/VehicleController.h"
+#include "vehicle/VehicleSettings.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace scenes {
+
+namespace {
+// Put back a hand's breadth over the road, so the wheels settle onto it
+// rather than start inside it.
+constexpr float kSettleHeight = 0.15f;
+// A bus leaning more than this is rolling over, not standing on the road.
+constexpr float kUprightCos = 0.9f;
+} // namespace
+
+const world::RoadNetwork* RoadRecovery::Roads() const
+{
+    const game::GameManager* gm = game::GameManager::Instance();
+    return gm && gm->IsCityMode ? CityRoads : TerrainRoads;
+}
+
+vehicle::VehicleController* RoadRecovery::Bus() const
+{
+    return vehicle::VehicleSettings::Get(GetRuntime()).ActivePlayerVehicle.Get();
+}
+
+bool RoadRecovery::IsBusFree() const
+{
+    vehicle::VehicleController* bus = Bus();
+    const auto* body = bus ? bus->Owner().GetComponent<engine::PhysicsBody>() : nullptr;
+    // Boarding holds the bus still as a kinematic body.
+    if (!body || body->IsKinematic())
+        return false;
+    // The stop indicator shows while the bus stands in a stop's volume.
+    const game::Gameplay* gameplay = game::Gameplay::Instance.Get();
+    if (gameplay && gameplay->ParkingImage && gameplay->ParkingImage->Owner().IsActiveInHierarchy())
+        return false;
+    return true;
+}
+
+void RoadRecovery::Sample(vehicle::VehicleController& bus)
+{
+    const world::RoadNetwork* roads = Roads();
+    if (!roads)
+        return;
+    const engine::Transform& t = bus.GetTransform();
+    if (t.Up().y < kUprightCos)
+        return;
+    const engine::Vec3 at = t.Position();
+    const engine::Vec2 ground(at.x, at.z);
+    const world::RoadHit hit = roads->Nearest(ground);
+    float surface = 0.0f;
+    if (!hit.IsOnRoad(EdgeMargin) || !roads->SurfaceHeight(ground, surface))
+        return;
+    // Back in the lane the bus drove in: its side of the centreline, half
+    // way to the edge at most.
+    const engine::Vec2 right(hit.Direction.y, -hit.Direction.x);
+    const float side = glm::dot(ground - hit.Point, right);
+    const float lane = std::clamp(side, -hit.HalfWidth * 0.5f, hit.HalfWidth * 0.5f);
+    const engine::Vec2 point = hit.Point + right * lane;
+    float pointSurface = surface;
+    roads->SurfaceHeight(point, pointSurface);
+    // The bus's own ride height over the road, as it stood there.
+    const float ride = std::max(at.y - surface, 0.0f);
+    const engine::Vec2 facing(t.Forward().x, t.Forward().z);
+    const engine::Vec2 along = glm::dot(facing, hit.Direction) >= 0.0f ? hit.Direction : -hit.Direction;
+    place_ = Place{engine::Vec3(point.x, pointSurface + ride + kSettleHeight, point.y), along};
+}
+
+bool RoadRecovery::Recover()
+{
+    vehicle::VehicleController* bus = Bus();
+    if (!bus || !place_ || !IsBusFree())
+        return false;
+    auto* body = bus->Owner().GetComponent<engine::PhysicsBody>();
+    engine::Transform& t = bus->GetTransform();
+    // Moving the object teleports its body; then it is brought to rest.
+    t.SetPosition(place_->Position);
+    t.SetRotation(engine::HeadingDegrees(glm::degrees(std::atan2(place_->Direction.x, place_->Direction.y))));
+    body->SetVelocity(engine::Vec3(0.0f));
+    body->SetAngularVelocity(engine::Vec3(0.0f));
+    return true;
+}
+
+void RoadRecovery::OnUpdate()
+{
+    vehicle::VehicleController* bus = Bus();
+    game::LevelData* level = game::LevelData::Instance.Get();
+    // A new level or another bus forgets the old place: it belongs elsewhere.
+    if (bus != sampledBus_.Get() || level != sampledLevel_.Get()) {
+        place_.reset();
+        sampledBus_ = engine::WeakRef<vehicle::VehicleController>::From(bus);
+        sampledLevel_ = engine::WeakRef<game::LevelData>::From(level);
+    }
+    const bool isFree = IsBusFree();
+    if (bus && isFree)
+        Sample(*bus);
+    if (Button)
+        Button->SetActive(isFree && place_.has_value());
+}
+
+} // namespace scenes

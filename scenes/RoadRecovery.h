@@ -1,0 +1,61 @@
+#pragma once
+#include "engine/Behaviour.h"
+#include "engine/MathTypes.h"
+#include "engine/WeakRef.h"
+
+#include <optional>
+
+namespace engine {
+class SceneObject;
+}
+namespace game {
+class LevelData;
+}
+namespace vehicle {
+class VehicleController;
+}
+namespace world {
+class RoadNetwork;
+}
+
+namespace scenes {
+
+// The way back for a bus that is stuck off the road: remembers where the
+// player's bus last stood on a road and, on demand, puts it there again,
+// facing along the road and at rest. The level clock is not touched, so a
+// recovery costs the time it took to get stuck. The button is shown only
+// while the bus is free to drive: never at a stop or while passengers board.
+class RoadRecovery : public engine::Behaviour {
+public:
+    // The roads of the terrain (Green and Snow) and of the city.
+    const world::RoadNetwork* TerrainRoads = nullptr;
+    const world::RoadNetwork* CityRoads = nullptr;
+    engine::SceneObject* Button = nullptr;
+    // The bus's centre must be this far inside the road's edge to count as on it.
+    float EdgeMargin = 0.5f;
+
+    // Where the bus would be put back, if a place is known.
+    bool HasPlace() const { return place_.has_value(); }
+    engine::Vec3 PlacePosition() const { return place_ ? place_->Position : engine::Vec3(0.0f); }
+    // Puts the bus back; false when there is no bus, no place, or the bus is
+    // parked at a stop.
+    bool Recover();
+    bool IsBusFree() const;
+
+    void OnUpdate() override;
+
+private:
+    struct Place {
+        engine::Vec3 Position{0.0f};
+        engine::Vec2 Direction{0.0f, 1.0f};   // along the road, the way the bus faced
+    };
+    const world::RoadNetwork* Roads() const;
+    vehicle::VehicleController* Bus() const;
+    void Sample(vehicle::VehicleController& bus);
+
+    std::optional<Place> place_;
+    engine::WeakRef<vehicle::VehicleController> sampledBus_;
+    engine::WeakRef<game::LevelData> sampledLevel_;
+};
+
+} // namespace scenes

@@ -1,0 +1,21 @@
+#pragma once
+#include "engine/Behaviour.h"
+
+namespace scenes {
+
+// The tyres' grip for the mode being played, on each bus: snow roads hold
+// the wheels less than dry ones, so a bus slides wider in a fast corner and
+// takes longer to stop. Reads the mode from the game manager each step.
+class ModeGrip : public engine::Behaviour {
+public:
+    // Friction slip of the wheels on Green and City roads, and the share of
+    // it that is left on snow.
+    float DryFrictionSlip = 1.2f;
+    static constexpr float SNOW_GRIP = 0.7f;
+
+    float FrictionSlipFor(bool isSnow) const { return isSnow ? DryFrictionSlip * SNOW_GRIP : DryFrictionSlip; }
+
+    void OnFixedStep() override;
+};
+
+} // namespace scenes
