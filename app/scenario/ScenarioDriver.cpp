@@ -168,7 +168,12 @@ void ScenarioDriver::ApplyControls()
     controls.Steer = steer_;
     // The same way keyboard and gamepad reach the bus; without on-screen
     // controls in the scene, straight into the bus's controls value.
-    if (auto* onScreen = runtime_.FindFirst<vehicle::MobileDrivingControls>()) {
+    vehicle::MobileDrivingControls* onScreen = onScreen_.Get();
+    if (!onScreen || !onScreen->Owner().IsActiveInHierarchy() || onScreen->Owner().IsPendingDestroy()) {
+        onScreen = runtime_.FindFirst<vehicle::MobileDrivingControls>();
+        onScreen_ = onScreen ? engine::WeakRef<vehicle::MobileDrivingControls>::From(onScreen) : engine::WeakRef<vehicle::MobileDrivingControls>();
+    }
+    if (onScreen) {
         onScreen->SetExternalInput(controls);
     } else if (auto* bus = vehicle::VehicleSettings::Get(runtime_).ActivePlayerVehicle.Get()) {
         bus->Controls = controls;

@@ -1,6 +1,7 @@
 #pragma once
 #include "app/scenario/Autopilot.h"
 #include "engine/Runtime.h"
+#include "engine/WeakRef.h"
 
 #include <functional>
 #include <iosfwd>
@@ -10,6 +11,10 @@
 
 namespace platform {
 class SimulatedAdNetwork;
+}
+
+namespace vehicle {
+class MobileDrivingControls;
 }
 
 namespace app {
@@ -101,6 +106,10 @@ private:
     float brake_ = 0.0f;
     float steer_ = 0.0f;
     bool holding_ = false;
+    // The on-screen controls found last; looked up again only once they are
+    // gone or hidden (a search of the scene every frame was a sixth of a
+    // headless frame).
+    engine::WeakRef<vehicle::MobileDrivingControls> onScreen_;
     std::string error_;
     std::function<bool(const std::string&)> screenshot_;
 };
