@@ -188,11 +188,25 @@ PictureRegistry::PictureRegistry()
     shapes_["icon/check"] = [](Vec2 p) {
         return Union(Segment(p, {-0.6f, 0.0f}, {-0.15f, 0.45f}, 0.22f), Segment(p, {-0.15f, 0.45f}, {0.65f, -0.45f}, 0.22f));
     };
+    // Back to the road: a road running away into the distance, with its centre line.
+    shapes_["icon/road"] = [](Vec2 p) {
+        float edges = Union(Segment(p, {-0.75f, 0.8f}, {-0.25f, -0.8f}, 0.14f), Segment(p, {0.75f, 0.8f}, {0.25f, -0.8f}, 0.14f));
+        float dashes = Union(Segment(p, {0, 0.75f}, {0, 0.4f}, 0.13f), Union(Segment(p, {0, 0.12f}, {0, -0.12f}, 0.11f),
+                                                                         Segment(p, {0, -0.4f}, {0, -0.6f}, 0.09f)));
+        return Union(edges, dashes);
+    };
     shapes_["icon/sound"] = [](Vec2 p) {
         float speaker = Union(Box(p, {-0.5f, 0}, {0.18f, 0.22f}), Polygon(p, {{-0.4f, -0.22f}, {0.05f, -0.6f}, {0.05f, 0.6f}, {-0.4f, 0.22f}}));
         float wave = Cut(Ring(p, {0.05f, 0}, 0.45f, 0.1f), Box(p, {-0.2f, 0}, {0.45f, 1.0f}));
         return Union(speaker, wave);
     };
+}
+
+bool PictureRegistry::IsOutlined(const std::string& name)
+{
+    // Icons and arrows stand on their own over the world; panels, circles and
+    // rings are backgrounds and keep clean edges.
+    return name.rfind("icon/", 0) == 0 || name.rfind("arrow/", 0) == 0 || name.rfind("pedal/", 0) == 0 || name == "steering-wheel";
 }
 
 std::vector<std::string> PictureRegistry::Names() const
@@ -213,11 +227,24 @@ Picture PictureRegistry::Paint(const std::string& name, int size) const
     pic.Image.Width = pic.Image.Height = size;
     pic.Image.Pixels.assign(static_cast<size_t>(size) * size * 4, 255);
     const float pixel = 2.0f / static_cast<float>(size);
+    const bool isOutlined = IsOutlined(name);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             Vec2 p((static_cast<float>(x) + 0.5f) * pixel - 1.0f, (static_cast<float>(y) + 0.5f) * pixel - 1.0f);
-            float alpha = std::clamp(0.5f - shape(p) / pixel, 0.0f, 1.0f);
-            pic.Image.Pixels[(static_cast<size_t>(y) * size + x) * 4 + 3] = static_cast<uint8_t>(std::lround(alpha * 255.0f));
+            const float d = shape(p);
+            const float alpha = std::clamp(0.5f - d / pixel, 0.0f, 1.0f);
+            uint8_t* px = &pic.Image.Pixels[(static_cast<size_t>(y) * size + x) * 4];
+            if (isOutlined) {
+                // A dark rim around the white shape keeps it readable on snow
+                // and on a pale sky; the tint darkens it no further.
+                const float rim = std::clamp(0.5f - (d - OutlineWidth) / pixel, 0.0f, 1.0f) * OutlineAlpha;
+                const float a = alpha + rim * (1.0f - alpha);
+                const float white = a > 0.0f ? alpha / a : 1.0f;
+                px[0] = px[1] = px[2] = static_cast<uint8_t>(std::lround(white * 255.0f));
+                px[3] = static_cast<uint8_t>(std::lround(a * 255.0f));
+            } else {
+                px[3] = static_cast<uint8_t>(std::lround(alpha * 255.0f));
+            }
         }
     // Panels keep their rounded corners when stretched.
     if (!isKnown || name == "rounded")

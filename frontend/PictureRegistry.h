@@ -44,6 +44,12 @@ public:
     // A convex polygon given in either winding.
     static float Polygon(engine::Vec2 p, const std::vector<engine::Vec2>& points);
 
+    // Icons, arrows, pedals and the wheel get a dark rim this wide (in the
+    // picture's -1..1 square) and this opaque, so white stays readable on snow.
+    static constexpr float OutlineWidth = 0.09f;
+    static constexpr float OutlineAlpha = 0.75f;
+    static bool IsOutlined(const std::string& name);
+
 private:
     std::map<std::string, Shape> shapes_;
 };

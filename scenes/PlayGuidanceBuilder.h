@@ -9,6 +9,7 @@ struct GameContent;
 
 namespace scenes {
 
+class MinimapView;
 class RoadRecovery;
 
 // The helpers that sit beside the game in the play scene: the way back to
@@ -18,6 +19,7 @@ class PlayGuidanceBuilder {
 public:
     struct Result {
         RoadRecovery* Recovery = nullptr;
+        MinimapView* Minimap = nullptr;
     };
     static Result Build(engine::Runtime& rt, const world::GameContent& content);
 };

@@ -1,0 +1,62 @@
+#pragma once
+#include "engine/Behaviour.h"
+#include "engine/MathTypes.h"
+
+#include <vector>
+
+namespace engine {
+class SceneObject;
+}
+namespace world {
+class RoadNetwork;
+}
+
+namespace scenes {
+
+// The round map in a corner of the play screen. It turns with the bus, which
+// sits in its middle pointing up, and shows the roads around it, the pick-up
+// while the passengers wait and the drop point once it is revealed. A goal
+// beyond the map's edge is pinned to the rim in its direction. The pieces are
+// plain interface images under this object, laid out anew each frame.
+class MinimapView : public engine::Behaviour {
+public:
+    const world::RoadNetwork* TerrainRoads = nullptr;
+    const world::RoadNetwork* CityRoads = nullptr;
+    float RadiusPixels = 100.0f;   // of the round map, in canvas units
+    float RangeMetres = 160.0f;    // of the world, from the bus to the rim
+    float PieceMetres = 12.0f;     // road pieces are at most this long
+
+    engine::SceneObject* PickUpMarker() const { return pickUp_; }
+    engine::SceneObject* DropMarker() const { return drop_; }
+    engine::SceneObject* BusMarker() const { return bus_; }
+    // Where a point of the world is drawn, from the map's middle (canvas
+    // units, Y down), for the bus's place and heading.
+    engine::Vec2 MapPoint(engine::Vec2 world) const;
+    int ShownRoadPieces() const;
+
+    void OnCreate() override;
+    void OnLateUpdate() override;
+
+private:
+    struct Piece {
+        engine::Vec2 Centre{0.0f};
+        engine::Vec2 Direction{0.0f, 1.0f};
+        float Length = 0.0f;
+        float Width = 0.0f;
+        engine::SceneObject* Image = nullptr;
+    };
+    const world::RoadNetwork* Roads() const;
+    void BuildPieces(const world::RoadNetwork& roads);
+    void PlaceMarker(engine::SceneObject& marker, const engine::SceneObject* goal);
+
+    const world::RoadNetwork* builtFor_ = nullptr;
+    std::vector<Piece> pieces_;
+    engine::SceneObject* roadLayer_ = nullptr;
+    engine::SceneObject* pickUp_ = nullptr;
+    engine::SceneObject* drop_ = nullptr;
+    engine::SceneObject* bus_ = nullptr;
+    engine::Vec2 centre_{0.0f};
+    engine::Vec2 forward_{0.0f, 1.0f};
+};
+
+} // namespace scenes
