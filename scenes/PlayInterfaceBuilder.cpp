@@ -115,7 +115,7 @@ void PlayInterfaceBuilder::AddTopBar()
 }
 
 // The engine's start/stop button at the top of the right column, with the
-// hand that points at it until the engine first starts.
+// hand that points down onto it, centred over it, until the engine first starts.
 void PlayInterfaceBuilder::AddEngineButton()
 {
     auto& engineButton = UiKit::MakeButton(*play_, "EngineButton", "", "", UiKit::TopRight, {-24, 24}, {110, 110}, kDark);
@@ -127,7 +127,7 @@ void PlayInterfaceBuilder::AddEngineButton()
     Bind(engineButton, [ui = &ui_] { ui->OnEngineStartStopButtonClick(); });
     ui_.EngineOn = &engineOn;
     ui_.EngineOff = &engineOff;
-    engine::SceneObject& engineHand = PassThroughPanel(*play_, "AnimatedHandForEngine", UiKit::TopRight, {-150, 70}, {70, 70}, {1, 1, 1, 1}, "arrow/down");
+    engine::SceneObject& engineHand = PassThroughPanel(*play_, "AnimatedHandForEngine", UiKit::TopRight, {-44, 2}, {70, 70}, {1, 1, 1, 1}, "arrow/down");
     engineHand.SetActive(false);
     ui_.AnimatedHandForEngine = &engineHand;
 }
@@ -154,7 +154,7 @@ void PlayInterfaceBuilder::AddDoorButton()
                       [ui = &ui_] { ui->OnOpenBusDoorClick(); });
     door.Owner().SetActive(false);
     ui_.OpenGateButton = &door.Owner();
-    engine::SceneObject& doorHand = PassThroughPanel(*play_, "AnimatedHandForDoor", UiKit::Right, {-330, -60}, {70, 70}, {1, 1, 1, 1}, "arrow/down");
+    engine::SceneObject& doorHand = PassThroughPanel(*play_, "AnimatedHandForDoor", UiKit::Right, {-220, -160}, {70, 70}, {1, 1, 1, 1}, "arrow/down");
     doorHand.SetActive(false);
     ui_.AnimatedHandForDoor = &doorHand;
 }

@@ -256,8 +256,9 @@ void AddBumpersAndTrim(MeshBuilder& b, const BusLook& l)
         Box(b, Black, {-0.85f, y, -hl - 0.02f}, {0.85f, y + 0.05f, -hl});
     }
     // Indicators beside the headlamps and up the rear corners.
-    MirroredBox(b, Amber, {hw - 0.22f, 0.62f, hl}, {hw - 0.08f, 0.76f, hl + 0.025f});
-    MirroredBox(b, Amber, {hw - 0.2f, 1.75f, -hl - 0.025f}, {hw - 0.06f, 1.88f, -hl});
+    // Sized to read as a light from a chase camera a dozen metres back.
+    MirroredBox(b, Amber, {hw - 0.3f, 0.6f, hl}, {hw - 0.05f, 0.8f, hl + 0.025f});
+    MirroredBox(b, Amber, {hw - 0.34f, 1.74f, -hl - 0.025f}, {hw - 0.04f, 1.98f, -hl});
     // Side marker lamps along the skirt.
     for (float z = -HalfLength(l) + 1.0f; z < l.DoorRearZ - 0.5f; z += 2.6f)
         MirroredBox(b, Amber, {hw + 0.008f, 0.5f, z}, {hw + 0.025f, 0.56f, z + 0.12f});
@@ -428,9 +429,10 @@ std::shared_ptr<const engine::Mesh> BusModel::TailLamps(const BusLook& l)
 {
     MeshBuilder b;
     const float hw = HalfWidth(l), hl = HalfLength(l);
-    MirroredBox(b, Vec4(1.0f), {hw - 0.2f, 0.55f, -hl - 0.025f}, {hw - 0.06f, 1.7f, -hl});
+    // Wide enough to read from the chase camera, clear of the engine grille.
+    MirroredBox(b, Vec4(1.0f), {hw - 0.34f, 0.55f, -hl - 0.025f}, {hw - 0.04f, 1.7f, -hl});
     // High brake lamp under the rear window.
-    Box(b, Vec4(1.0f), {-0.3f, l.WindowTop + 0.05f, -hl - 0.025f}, {0.3f, l.WindowTop + 0.1f, -hl});
+    Box(b, Vec4(1.0f), {-0.45f, l.WindowTop + 0.03f, -hl - 0.025f}, {0.45f, l.WindowTop + 0.13f, -hl});
     return b.Build();
 }
 

@@ -11,7 +11,7 @@ namespace {
 
 using Kind = DressingInstance::Kind;
 
-bool IsClear(const WorldMap& map, const engine::Vec2& p, float roadClearance)
+bool IsClear(const WorldMap& map, const engine::Vec2& p, float roadClearance, float waterClearance = 4.0f)
 {
     if (!map.IsInside(p, 15.0f))
         return false;
@@ -19,7 +19,7 @@ bool IsClear(const WorldMap& map, const engine::Vec2& p, float roadClearance)
     if (hit.IsValid() && hit.EdgeDistance < roadClearance)
         return false;
     for (const WaterVolume& w : map.Data().Water)
-        if (w.SignedDistance(p) < 4.0f)
+        if (w.SignedDistance(p) < waterClearance)
             return false;
     return true;
 }
@@ -36,6 +36,12 @@ bool IsNearCorner(const RoadNetwork& roads, int road, const engine::Vec2& p)
     return false;
 }
 
+// Solid scenery keeps this far from water: a bus that leaves the road beside
+// a stream meets the bank it can roll down, not a trunk.
+constexpr float kSolidWaterClearance = 15.0f;
+
+bool IsSolid(Kind kind) { return kind == Kind::Tree || kind == Kind::Pine || kind == Kind::Rock; }
+
 // Anywhere in the open, clear of roads and water.
 void ScatterOpen(const WorldMap& map, SeededRandom& random, Kind kind, int count, float roadClearance, float minScale,
                  float maxScale, std::vector<DressingInstance>& out)
@@ -46,7 +52,7 @@ void ScatterOpen(const WorldMap& map, SeededRandom& random, Kind kind, int count
         const engine::Vec2 p(random.Range(-half.x, half.x), random.Range(-half.y, half.y));
         const float heading = random.Range(0.0f, 360.0f);
         const float scale = random.Range(minScale, maxScale);
-        if (!IsClear(map, p, roadClearance))
+        if (!IsClear(map, p, roadClearance, IsSolid(kind) ? kSolidWaterClearance : 4.0f))
             continue;
         out.push_back({kind, engine::Vec3(p.x, map.Ground().SampleHeight(p.x, p.y), p.y), heading, scale});
         ++placed;
