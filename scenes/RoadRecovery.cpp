@@ -3,9 +3,8 @@
 #include "engine/Runtime.h"
 #include "engine/SceneObject.h"
 #include "engine/Transform.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsBody.h"
-#include "engine/ui/Image.h"
-#include "game/level/Gameplay.h"
 #include "game/level/LevelData.h"
 #include "game/state/GameManager.h"
 #include "scenes/world/RoadNetwork.h"
@@ -43,11 +42,27 @@ bool RoadRecovery::IsBusFree() const
     // Boarding holds the bus still as a kinematic body.
     if (!body || body->IsKinematic())
         return false;
-    // The stop indicator shows while the bus stands in a stop's volume.
-    const game::Gameplay* gameplay = game::Gameplay::Instance.Get();
-    if (gameplay && gameplay->ParkingImage && gameplay->ParkingImage->Owner().IsActiveInHierarchy())
-        return false;
+    // Inside a stop's volume the bus is parking there: the stop indicator
+    // shows, and may stay up after a bus drove through, so the volumes decide.
+    const game::LevelData* level = game::LevelData::Instance.Get();
+    if (!level)
+        return true;
+    const engine::Vec3 at = bus->GetTransform().Position();
+    for (engine::SceneObject* stop : {level->Owner().FindChild("PickPoint"), level->DropPoint})
+        if (IsInside(stop, at))
+            return false;
     return true;
+}
+
+bool RoadRecovery::IsInside(const engine::SceneObject* volume, const engine::Vec3& point)
+{
+    const auto* box = volume && volume->IsActiveInHierarchy() ? volume->GetComponent<engine::BoxCollider>() : nullptr;
+    if (!box)
+        return false;
+    const engine::Transform& t = volume->GetTransform();
+    const engine::Vec3 local = glm::inverse(t.Rotation()) * (point - t.Position()) - box->Center;
+    const engine::Vec3 half = box->Size * 0.5f;
+    return std::abs(local.x) <= half.x && std::abs(local.z) <= half.z && std::abs(local.y) <= half.y + 2.0f;
 }
 
 void RoadRecovery::Sample(vehicle::VehicleController& bus)

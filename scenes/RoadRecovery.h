@@ -24,7 +24,8 @@ namespace scenes {
 // player's bus last stood on a road and, on demand, puts it there again,
 // facing along the road and at rest. The level clock is not touched, so a
 // recovery costs the time it took to get stuck. The button is shown only
-// while the bus is free to drive: never at a stop or while passengers board.
+// while the bus is free to drive: never inside a stop's volume or while
+// passengers board.
 class RoadRecovery : public engine::Behaviour {
 public:
     // The roads of the terrain (Green and Snow) and of the city.
@@ -45,6 +46,7 @@ public:
     void OnUpdate() override;
 
 private:
+    static bool IsInside(const engine::SceneObject* volume, const engine::Vec3& point);
     struct Place {
         engine::Vec3 Position{0.0f};
         engine::Vec2 Direction{0.0f, 1.0f};   // along the road, the way the bus faced

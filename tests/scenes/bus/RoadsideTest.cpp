@@ -4,7 +4,7 @@
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsLayer.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/ui/Image.h"
+#include "game/level/LevelData.h"
 #include "scenes/RoadRecovery.h"
 #include "scenes/bus/BusFactory.h"
 #include "scenes/bus/ModeGrip.h"
@@ -28,9 +28,9 @@ void Ground(engine::Runtime& rt)
     floor.Layer = engine::PhysicsLayer::Ground;
 }
 
-SceneObject& BusAt(engine::Runtime& rt, Vec3 at, float heading, engine::Image* parking = nullptr)
+SceneObject& BusAt(engine::Runtime& rt, Vec3 at, float heading)
 {
-    SceneObject& bus = BusFactory::BuildBus(rt, 0, {nullptr, parking});
+    SceneObject& bus = BusFactory::BuildBus(rt, 0, {});
     bus.GetTransform().LocalPosition = at;
     bus.GetTransform().LocalRotation = engine::HeadingDegrees(heading);
     bus.SetActive(true);
@@ -49,7 +49,7 @@ world::RoadNetwork StraightRoad()
 struct Fixture {
     engine::Runtime Rt;
     world::RoadNetwork Roads = StraightRoad();
-    SceneObject* Parking = nullptr;
+    SceneObject* Stop = nullptr;
     SceneObject* Button = nullptr;
     SceneObject* Bus = nullptr;
     scenes::RoadRecovery* Recovery = nullptr;
@@ -57,14 +57,18 @@ struct Fixture {
     explicit Fixture(float heading)
     {
         Ground(Rt);
-        Parking = &Rt.CreateObject("ParkingImage");
-        auto& image = Parking->AddComponent<engine::Image>();
-        Parking->SetActive(false);
+        SceneObject& level = Rt.CreateObject("Level");
+        level.AddComponent<game::LevelData>();
+        // A stop's volume around where the bus stands, shown when a case needs it.
+        Stop = &level.CreateChild("PickPoint");
+        Stop->GetTransform().LocalPosition = {1.5f, 0.0f, 10.0f};
+        Stop->AddComponent<engine::BoxCollider>(Vec3(6.0f, 4.0f, 14.0f), Vec3(0.0f, 2.0f, 0.0f)).IsTrigger = true;
+        Stop->SetActive(false);
         Button = &Rt.CreateObject("BackToRoadButton");
         Recovery = &Rt.CreateObject("RoadRecovery").AddComponent<scenes::RoadRecovery>();
         Recovery->TerrainRoads = &Roads;
         Recovery->Button = Button;
-        Bus = &BusAt(Rt, {1.5f, 0.4f, 10.0f}, heading, &image);
+        Bus = &BusAt(Rt, {1.5f, 0.4f, 10.0f}, heading);
     }
     engine::PhysicsBody& Body() const { return *Bus->GetComponent<engine::PhysicsBody>(); }
 };
@@ -104,7 +108,7 @@ TEST(RoadRecovery, PutsTheBusBackOnTheRoadFacingAlongItAtRest)
     }
 }
 
-// At a stop (the stop indicator shows) and while boarding (the bus is held
+// Inside a stop's volume and while boarding (the bus is held
 // kinematic) there is no way back: the button hides and a press does nothing.
 TEST(RoadRecovery, IsHiddenAtAStopAndWhileBoarding)
 {
@@ -112,14 +116,14 @@ TEST(RoadRecovery, IsHiddenAtAStopAndWhileBoarding)
     f.Rt.RunFor(1.0, kStep);
     ASSERT_TRUE(f.Button->IsActiveSelf());
 
-    f.Parking->SetActive(true);
+    f.Stop->SetActive(true);
     f.Rt.RunFor(0.1, kStep);
     EXPECT_FALSE(f.Button->IsActiveSelf());
     const Vec3 before = f.Bus->GetTransform().Position();
     EXPECT_FALSE(f.Recovery->Recover());
     EXPECT_EQ(f.Bus->GetTransform().Position(), before);
 
-    f.Parking->SetActive(false);
+    f.Stop->SetActive(false);
     f.Body().SetKinematic(true);
     f.Rt.RunFor(0.1, kStep);
     EXPECT_FALSE(f.Button->IsActiveSelf());
