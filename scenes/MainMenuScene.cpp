@@ -292,8 +292,16 @@ void MainMenuScene::AddMainPanel()
     };
     SceneObject& column = panel.CreateChild("SideButtons");
     column.AddComponent<engine::RectTransform>().Stretch();
-    for (const Side& s : sides)
-        Bind(UiKit::MakeButton(column, s.Name, s.Picture, s.Caption, UiKit::Left, {40, s.Y}, {80, 80}, s.Color), s.Handler);
+    for (const Side& s : sides) {
+        engine::Button& b = UiKit::MakeButton(column, s.Name, s.Picture, s.Caption, UiKit::Left, {40, s.Y}, {80, 80}, s.Color);
+        Bind(b, s.Handler);
+        // "MORE GAMES" wraps on a plate just wider than the button: these
+        // plates get room for their caption on one line.
+        if (SceneObject* plate = b.Owner().FindChild("CaptionPlate")) {
+            plate->GetComponent<engine::RectTransform>()->SizeDelta.x = 136.0f;
+            plate->FindChild("Caption")->GetComponent<engine::RectTransform>()->SizeDelta.x = 136.0f;
+        }
+    }
     SlideIn(column, game::SlideType::FromLeft);
 
     Bind(UiKit::MakeButton(panel, "ExitButton", "icon/close", "EXIT", UiKit::TopLeft, {24, 20}, {76, 76}, kRed), [m] { m->OnExitClick(); });
@@ -372,15 +380,17 @@ void MainMenuScene::AddShowroom()
     play.Owner().SetActive(false);
     menu_->PlayButtonOnBusSelection = &play.Owner();
 
-    SceneObject& lock = UiKit::Panel(panel, "LockPanel", UiKit::BottomRight, {-40, -40}, {340, 160}, UiKit::Rgb(0x101820, 0.88f));
+    // Narrow enough that the buy button keeps clear of the bottom banner
+    // (576 units wide, centred) on every screen from 4:3 to 20:9.
+    SceneObject& lock = UiKit::Panel(panel, "LockPanel", UiKit::BottomRight, {-28, -40}, {300, 160}, UiKit::Rgb(0x101820, 0.88f));
     PassThrough(lock);
     PassThrough(UiKit::Panel(lock, "LockIcon", UiKit::TopLeft, {18, 16}, {56, 56}, kRed, "icon/lock"));
     UiKit::Label(lock, "LockedCaption", "LOCKED", UiKit::TopLeft, {84, 14}, {120, 30}, 22.0f, kMuted, true);
     PassThrough(UiKit::Panel(lock, "PriceCoin", UiKit::TopLeft, {84, 46}, {30, 30}, kAmber, "icon/coin"));
-    auto& price = UiKit::Label(lock, "Price", "0", UiKit::TopLeft, {120, 42}, {200, 38}, 32.0f, kAmber, true);
+    auto& price = UiKit::Label(lock, "Price", "0", UiKit::TopLeft, {120, 42}, {164, 38}, 32.0f, kAmber, true);
     price.HorizontalAlign = engine::HorizontalAlignment::Left;
     menu_->BusPriceText = &price;
-    Bind(UiKit::MakeButton(lock, "BuyButton", "", "BUY", UiKit::Bottom, {0, -14}, {300, 60}, kAmber), [m] { m->OnBuyBusButtonClicked(); });
+    Bind(UiKit::MakeButton(lock, "BuyButton", "", "BUY", UiKit::Bottom, {0, -14}, {264, 60}, kAmber), [m] { m->OnBuyBusButtonClicked(); });
     lock.SetActive(false);
     menu_->LockPanel = &lock;
 }
