@@ -45,6 +45,7 @@ FrameView FrameView::Of(engine::Runtime& runtime, const engine::Camera& camera, 
         f.FogColor = Vec3(sky.FogColor);
         f.FogDensity = sky.FogDensity;
     }
+    f.FogFactor = f.FogDensity * f.FogDensity * 1.4426950409f;
     f.SkyFogAmount = f.FogDensity > 0.0f ? std::min(1.0f, 0.5f + f.FogDensity * 50.0f) : 0.0f;
     // Even without fog the far plane fades into the horizon, so the world has no visible edge.
     f.FarFade = Vec2(camera.Far * 0.55f, camera.Far * 0.95f);

@@ -28,6 +28,9 @@ struct FrameView {
     engine::Vec3 SkyColor{0.0f};   // what water reflects at grazing angles
     engine::Vec3 FogColor{0.0f};
     float FogDensity = 0.0f;
+    // Fog is 1 - exp2(-FogFactor * d²), the same curve as 1 - exp(-(density * d)²)
+    // without a pow and an exp per pixel.
+    float FogFactor = 0.0f;
     float SkyFogAmount = 0.0f;     // how far fog covers the sky's horizon band
     engine::Vec2 FarFade{500.0f, 1000.0f};
     float ShadowDistance = 80.0f;

@@ -40,7 +40,7 @@ in vec3 vWorld;
 layout(location = 0) out vec4 oColor;
 uniform vec3 uEye;
 uniform vec3 uFogColor;
-uniform float uFogDensity;
+uniform float uFogFactor;
 uniform vec2 uFarFade;
 void main()
 {
@@ -48,7 +48,7 @@ void main()
     if (r > 1.0)
         discard;
     float dist = length(uEye - vWorld);
-    float f = max(1.0 - exp(-pow(uFogDensity * dist, 2.0)), smoothstep(uFarFade.x, uFarFade.y, dist));
+    float f = max(1.0 - exp2(-uFogFactor * dist * dist), smoothstep(uFarFade.x, uFarFade.y, dist));
     oColor = vec4(mix(vColor.rgb, uFogColor, f), vColor.a * (1.0 - r * r));
 }
 )";
@@ -87,7 +87,7 @@ void ParticlePass::Draw(const std::vector<const engine::ParticleEmitter*>& emitt
     program_.Use();
     glUniform3fv(program_.Uniform("uEye"), 1, glm::value_ptr(view.Eye));
     glUniform3fv(program_.Uniform("uFogColor"), 1, glm::value_ptr(view.FogColor));
-    glUniform1f(program_.Uniform("uFogDensity"), view.FogDensity);
+    glUniform1f(program_.Uniform("uFogFactor"), view.FogFactor);
     glUniform2fv(program_.Uniform("uFarFade"), 1, glm::value_ptr(view.FarFade));
 
     data_.clear();

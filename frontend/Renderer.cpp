@@ -62,10 +62,10 @@ ShadowPass::Result Renderer::RenderShadows(const FrameView& view, bool isContinu
 {
     GLint target = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
-    shadows_.Prepare(drawList_, batcher_, view, frames_);
+    shadows_.Prepare(drawList_, batcher_, view, isContinuing, frames_);
     // One upload for the world's instances and the shadow casters'.
     batcher_.Upload();
-    const ShadowPass::Result shadow = shadows_.Draw(batcher_, view, isContinuing, frames_, stats_);
+    const ShadowPass::Result shadow = shadows_.Draw(batcher_, stats_);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
     glViewport(0, 0, width, height);
     return shadow;

@@ -34,12 +34,30 @@ void main() {}
 
 ShadowPass::~ShadowPass()
 {
+    for (Map& m : maps_)
+        FreeMap(m);
+}
+
+void ShadowPass::FreeMap(Map& m)
+{
+    if (m.Fbo)
+        glDeleteFramebuffers(1, &m.Fbo);
+    if (m.Texture)
+        glDeleteTextures(1, &m.Texture);
+    m = Map{};
+}
+
+bool ShadowPass::SetMapSize(int size, std::string* error)
+{
+    if (size == size_)
+        return true;
+    size_ = size;
     for (Map& m : maps_) {
-        if (m.Fbo)
-            glDeleteFramebuffers(1, &m.Fbo);
-        if (m.Texture)
-            glDeleteTextures(1, &m.Texture);
+        FreeMap(m);
+        if (!MakeMap(m, size_, error))
+            return false;
     }
+    return true;
 }
 
 bool ShadowPass::Init(std::string* error)
@@ -47,16 +65,16 @@ bool ShadowPass::Init(std::string* error)
     if (!depth_.Build(DepthVertex, DepthFragment, error))
         return false;
     for (Map& m : maps_)
-        if (!MakeMap(m, error))
+        if (!MakeMap(m, size_, error))
             return false;
     return true;
 }
 
-bool ShadowPass::MakeMap(Map& m, std::string* error)
+bool ShadowPass::MakeMap(Map& m, int size, std::string* error)
 {
     glGenTextures(1, &m.Texture);
     glBindTexture(GL_TEXTURE_2D, m.Texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, MapSize, MapSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -77,7 +95,7 @@ bool ShadowPass::MakeMap(Map& m, std::string* error)
     return complete;
 }
 
-Mat4 ShadowPass::FitBox(const Vec3& toSun, const Vec3& eye, const Vec3& forward, float distance)
+Mat4 ShadowPass::FitBox(const Vec3& toSun, const Vec3& eye, const Vec3& forward, float distance, int size)
 {
     // The box covers the ground in front of the camera out to the shadow
     // distance; its centre is snapped to whole shadow texels so the edges of
@@ -86,7 +104,7 @@ Mat4 ShadowPass::FitBox(const Vec3& toSun, const Vec3& eye, const Vec3& forward,
     Vec3 centre = eye + forward * (distance * 0.4f);
     const Vec3 up = std::abs(toSun.y) > 0.95f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
     Mat4 lightView = glm::lookAt(Vec3(0.0f), -toSun, up);
-    const float texel = 2.0f * radius / static_cast<float>(MapSize);
+    const float texel = 2.0f * radius / static_cast<float>(size);
     Vec3 ls = Vec3(lightView * Vec4(centre, 1.0f));
     ls.x = std::floor(ls.x / texel) * texel;
     ls.y = std::floor(ls.y / texel) * texel;
@@ -97,18 +115,36 @@ Mat4 ShadowPass::FitBox(const Vec3& toSun, const Vec3& eye, const Vec3& forward,
     return lightProj * lightView;
 }
 
-void ShadowPass::Prepare(const DrawList& list, InstanceBatcher& batcher, const FrameView& view, int64_t frame)
+void ShadowPass::Prepare(const DrawList& list, InstanceBatcher& batcher, const FrameView& view, bool isContinuing,
+                         int64_t frame)
 {
     batches_.clear();
-    isDrawing_ = view.ShadowDistance > 0.0f && view.ToSun.y > 0.02f;
-    if (!isDrawing_) {
+    drawing_ = -1;
+    used_ = -1;
+    hasSun_ = view.ShadowDistance > 0.0f && view.ToSun.y > 0.02f;
+    if (!hasSun_) {
         // Neither map may serve once the sun has been gone for a frame.
         for (Map& m : maps_)
             m.Frame = -1;
         return;
     }
-    Map& map = maps_[static_cast<size_t>(frame & 1)];
-    map.ViewProjection = FitBox(view.ToSun, view.Eye, view.Forward, view.ShadowDistance);
+    // The newest map serves if it was drawn one or two frames ago around
+    // nearly the same place (its box reaches well past what this frame sees).
+    const int newest = maps_[0].Frame >= maps_[1].Frame ? 0 : 1;
+    const Map& last = maps_[static_cast<size_t>(newest)];
+    const int64_t age = frame - last.Frame;
+    const bool isLastUsable = isContinuing && last.Frame >= 0 && age >= 1 && age <= 2 &&
+                              glm::length(last.Eye - view.Eye) < view.ShadowDistance * 0.05f;
+    if (isLastUsable)
+        used_ = newest;
+    // Drawn last frame: nothing new is needed until the next one.
+    if (isLastUsable && age == 1)
+        return;
+    drawing_ = 1 - newest;
+    if (!isLastUsable)
+        used_ = drawing_;
+    Map& map = maps_[static_cast<size_t>(drawing_)];
+    map.ViewProjection = FitBox(view.ToSun, view.Eye, view.Forward, view.ShadowDistance, size_);
     map.Frame = frame;
     map.Eye = view.Eye;
 
@@ -130,14 +166,17 @@ void ShadowPass::Prepare(const DrawList& list, InstanceBatcher& batcher, const F
     batcher.BuildByMesh(casters, batches_);
 }
 
-ShadowPass::Result ShadowPass::Draw(InstanceBatcher& batcher, const FrameView& view, bool isContinuing, int64_t frame,
-                                    RenderStats& stats)
+ShadowPass::Result ShadowPass::Draw(InstanceBatcher& batcher, RenderStats& stats)
 {
-    if (!isDrawing_)
+    if (!hasSun_)
         return {};
-    const Map& drawn = maps_[static_cast<size_t>(frame & 1)];
+    const Map& used = maps_[static_cast<size_t>(used_)];
+    const Result result{true, used.Texture, used.ViewProjection, size_};
+    if (drawing_ < 0)
+        return result;
+    const Map& drawn = maps_[static_cast<size_t>(drawing_)];
     glBindFramebuffer(GL_FRAMEBUFFER, drawn.Fbo);
-    glViewport(0, 0, MapSize, MapSize);
+    glViewport(0, 0, size_, size_);
     glClear(GL_DEPTH_BUFFER_BIT);
     glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
@@ -150,14 +189,7 @@ ShadowPass::Result ShadowPass::Draw(InstanceBatcher& batcher, const FrameView& v
     stats.ShadowDrawCalls = calls;
     stats.DrawCalls += calls;
     glDisable(GL_POLYGON_OFFSET_FILL);
-
-    // The last map serves if it was drawn one frame ago around nearly the
-    // same place (its box reaches well past what this frame sees).
-    const Map& last = maps_[static_cast<size_t>((frame + 1) & 1)];
-    const bool isLastUsable = isContinuing && last.Frame == frame - 1 &&
-                              glm::length(last.Eye - view.Eye) < view.ShadowDistance * 0.05f;
-    const Map& used = isLastUsable ? last : drawn;
-    return {true, used.Texture, used.ViewProjection};
+    return result;
 }
 
 } // namespace frontend

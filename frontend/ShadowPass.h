@@ -22,11 +22,15 @@ struct FrameView;
 // Two shadow maps in turn. A software rasteriser must finish a depth map
 // before it can be sampled, and it finishes work in order: sampling the map
 // drawn this frame would make the main thread wait for the previous frame's
-// whole picture too. When the view carries on from the last frame, the map
-// drawn then (done by now) shades this frame and the new one is drawn for
-// the next; static shadows are exact, moving ones are one frame behind.
+// whole picture too. When the view carries on, a map drawn one or two
+// frames ago around nearly the same place (done by now) shades this frame.
+// A map one frame old is simply used again and nothing is drawn; one two
+// frames old is used while the next is drawn into the other map. So the map
+// is drawn every other frame while the camera carries on: static shadows
+// are exact, moving ones are one or two frames behind.
 class ShadowPass {
 public:
+    // The size of the map unless SetMapSize changes it.
     static constexpr int MapSize = 1024;
 
     // The map the world is shaded with this frame.
@@ -34,6 +38,7 @@ public:
         bool HasShadows = false;
         GLuint Texture = 0;
         engine::Mat4 ViewProjection{1.0f};
+        int Size = MapSize;
     };
 
     ShadowPass() = default;
@@ -43,14 +48,18 @@ public:
 
     // Needs a current GL context.
     bool Init(std::string* error);
-    // Fits this frame's map around the view and batches the items that cast
+    // Remakes both maps at `size` texels square when that differs (both are
+    // then empty, so the next frame draws its own).
+    bool SetMapSize(int size, std::string* error);
+    int Size() const { return size_; }
+    // Picks the map that shades this frame (see above) and, when a new one
+    // is needed, fits it around the view and batches the items that cast
     // into it. Their instances join the batcher's before it uploads them.
     // With the sun below the horizon or no shadow distance there is nothing to draw.
-    void Prepare(const DrawList& list, InstanceBatcher& batcher, const FrameView& view, int64_t frame);
-    // Draws the prepared map (into its own framebuffer, which stays bound)
-    // and says which map shades the frame: with `isContinuing` the last
-    // one when it was drawn one frame ago around nearly the same place.
-    Result Draw(InstanceBatcher& batcher, const FrameView& view, bool isContinuing, int64_t frame, RenderStats& stats);
+    void Prepare(const DrawList& list, InstanceBatcher& batcher, const FrameView& view, bool isContinuing, int64_t frame);
+    // Draws the prepared map if there is one (into its own framebuffer,
+    // which then stays bound) and says which map shades the frame.
+    Result Draw(InstanceBatcher& batcher, RenderStats& stats);
 
 private:
     struct Map {
@@ -61,12 +70,17 @@ private:
         engine::Vec3 Eye{0.0f};  // the camera it was drawn around
     };
 
-    static bool MakeMap(Map& map, std::string* error);
-    static engine::Mat4 FitBox(const engine::Vec3& toSun, const engine::Vec3& eye, const engine::Vec3& forward, float distance);
+    static bool MakeMap(Map& map, int size, std::string* error);
+    static void FreeMap(Map& map);
+    static engine::Mat4 FitBox(const engine::Vec3& toSun, const engine::Vec3& eye, const engine::Vec3& forward, float distance,
+                               int size);
 
     ShaderProgram depth_;
     std::array<Map, 2> maps_;
-    bool isDrawing_ = false;   // this frame has a map to draw
+    int size_ = MapSize;
+    bool hasSun_ = false;      // this frame has shadows at all
+    int drawing_ = -1;         // the map drawn this frame; -1: none
+    int used_ = -1;            // the map that shades this frame
     std::vector<MeshBatch> batches_;
 };
 

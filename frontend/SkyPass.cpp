@@ -41,7 +41,13 @@ void main()
     else
         c = mix(uHorizon, uGround, smoothstep(0.0, 0.08, -dir.y));
     float s = max(dot(dir, uToSun), 0.0);
-    c += uSunColor * (pow(s, 900.0) * 2.0 + pow(s, 12.0) * 0.15);
+    // The disc is a smoothstep over the last third of a degree, which looks
+    // like the pow(s, 900) it replaces at a fraction of its cost; the glow
+    // around it is s^12 by squaring.
+    float s4 = s * s;
+    s4 *= s4;
+    float disc = smoothstep(0.9967, 1.0005, s);
+    c += uSunColor * (disc * 2.0 + s4 * s4 * s4 * 0.15);
     // Fog thickens towards the horizon so the far edge of the world melts into it.
     float band = 1.0 - smoothstep(0.0, 0.25, abs(dir.y));
     c = mix(c, uFogColor, band * uFogAmount);

@@ -79,7 +79,7 @@ uniform int uHasShadows;
 
 uniform vec3 uEye;
 uniform vec3 uFogColor;
-uniform float uFogDensity;
+uniform float uFogFactor;
 uniform vec2 uFarFade;
 uniform float uTime;
 
@@ -87,6 +87,19 @@ uniform int uLightCount;
 uniform vec4 uLightPosition[4];
 uniform vec4 uLightDirection[4];
 uniform vec4 uLightColor[4];
+
+// Whole powers by squaring: the same values as pow() without its log and exp.
+float Pow48(float x)
+{
+    float x2 = x * x, x4 = x2 * x2, x8 = x4 * x4, x16 = x8 * x8;
+    return x16 * x16 * x16;
+}
+
+float Pow120(float x)
+{
+    float x2 = x * x, x4 = x2 * x2, x8 = x4 * x4, x16 = x8 * x8, x32 = x16 * x16;
+    return x32 * x32 * x32 * x16 * x8;
+}
 
 float Shadow(vec3 n)
 {
@@ -130,7 +143,7 @@ vec3 LocalLights(vec3 n)
 
 vec3 Fog(vec3 color, float dist)
 {
-    float f = 1.0 - exp(-pow(uFogDensity * dist, 2.0));
+    float f = 1.0 - exp2(-uFogFactor * dist * dist);
     f = max(f, smoothstep(uFarFade.x, uFarFade.y, dist));
     return mix(color, uFogColor, clamp(f, 0.0, 1.0));
 }
@@ -177,10 +190,11 @@ void main()
         vec2 slope = vec2(cos(p.x * 0.9 + t * 1.3) * 0.06 + cos((p.x + p.y) * 2.1 + t * 2.2) * 0.03,
                           cos(p.y * 1.1 - t * 1.1) * 0.06 + cos((p.x - p.y) * 1.7 + t * 1.8) * 0.03);
         vec3 wn = normalize(vec3(-slope.x, 1.0, -slope.y));
-        float fresnel = pow(1.0 - max(dot(wn, v), 0.0), 3.0);
+        float rim = 1.0 - max(dot(wn, v), 0.0);
+        float fresnel = rim * rim * rim;
         vec4 base = uColor * texture(uTexture, p * uTextureScale * 0.1 + vec2(t * 0.02, t * 0.015));
         vec3 h = normalize(uToSun + v);
-        float highlight = pow(max(dot(wn, h), 0.0), 120.0) * Shadow(wn);
+        float highlight = Pow120(max(dot(wn, h), 0.0)) * Shadow(wn);
         vec3 c = mix(base.rgb * (uAmbient + uSunColor * 0.5), uSkyColor, fresnel * 0.7) + uSunColor * highlight;
         oColor = vec4(Fog(c, dist), mix(base.a, 1.0, fresnel));
     }
@@ -197,7 +211,7 @@ void main()
     // Sky light from above, a little bounce from below.
     vec3 ambient = uAmbient * mix(0.65, 1.1, n.y * 0.5 + 0.5);
     vec3 h = normalize(uToSun + v);
-    float highlight = pow(max(dot(n, h), 0.0), 48.0) * specular * shadow;
+    float highlight = Pow48(max(dot(n, h), 0.0)) * specular * shadow;
     vec3 light = ambient + uSunColor * sunDot * shadow;
 #if LIGHTS > 0
     light += LocalLights(n);
@@ -264,10 +278,10 @@ void WorldPrograms::SetFrameUniforms(ShaderProgram& p)
     glUniform3fv(p.Uniform("uAmbient"), 1, glm::value_ptr(f.Ambient));
     glUniform3fv(p.Uniform("uSkyColor"), 1, glm::value_ptr(f.SkyColor));
     glUniform1i(p.Uniform("uHasShadows"), shadow_.HasShadows ? 1 : 0);
-    glUniform1f(p.Uniform("uShadowTexel"), 1.0f / static_cast<float>(ShadowPass::MapSize));
+    glUniform1f(p.Uniform("uShadowTexel"), 1.0f / static_cast<float>(shadow_.Size));
     glUniform3fv(p.Uniform("uEye"), 1, glm::value_ptr(f.Eye));
     glUniform3fv(p.Uniform("uFogColor"), 1, glm::value_ptr(f.FogColor));
-    glUniform1f(p.Uniform("uFogDensity"), f.FogDensity);
+    glUniform1f(p.Uniform("uFogFactor"), f.FogFactor);
     glUniform2fv(p.Uniform("uFarFade"), 1, glm::value_ptr(f.FarFade));
     glUniform1f(p.Uniform("uTime"), f.Time);
 }
