@@ -168,6 +168,12 @@ int WindowRunner::Run()
             driver.HoldControls(0.6f, 0.0f, 0.15f);
             driver.AdvanceGame(0.5);
             frontend::FrameBenchmarkResult result = window.RenderBenchmark(runtime, options_.BenchFrames);
+            // Then a scene change from a running level: the level loads again
+            // and its first frame is drawn.
+            if (driver.StartLevel(mode, level, options_.Bus)) {
+                window.RenderOnce(runtime);
+                result.SceneChangeMs = window.SceneChangeMs();
+            }
             std::cout << result.Summary() << std::endl;
         } else {
             // The game's own flow from the loading screen (or from the level

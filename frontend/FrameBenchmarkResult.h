@@ -20,6 +20,11 @@ struct FrameBenchmarkResult {
     long long ShadowTriangles = 0; // in the last frame's shadow pass
     int DrawCalls = 0;         // in the last frame
     float SceneScale = 1.0f;   // of the 3D view at the end
+    // Milliseconds from the process's start to its first frame on screen,
+    // and from the last scene change (the frame before it, or the window's
+    // opening) to the first frame of the new scene; negative: not seen.
+    double StartToFirstFrameMs = -1.0;
+    double SceneChangeMs = -1.0;
 
     std::string Summary() const;
 };

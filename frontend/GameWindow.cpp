@@ -8,6 +8,7 @@
 #include "frontend/InputRouter.h"
 #include "frontend/MixerAudioBackend.h"
 #include "frontend/Renderer.h"
+#include "frontend/StartClock.h"
 #include "frontend/UiRenderer.h"
 #include "frontend/VehicleInputSink.h"
 
@@ -144,18 +145,48 @@ bool GameWindow::Open(std::string* error)
             audio_.reset();
     }
     UpdateScreenSize();
-    // The copies of the 3D view onto the window, at its size and scaled, are
-    // built now rather than on the frame the view's scale first changes:
+    WarmUpCopies();
+    openedMs_ = StartClock::Ms();
+    return true;
+}
+
+void GameWindow::WarmUpCopies()
+{
+    // The copies of the 3D view onto the window at the scales it may take
+    // are built now rather than on the frame the view's scale first changes:
     // a software driver compiles one for each kind of source size (a power
-    // of two wide or high, or not).
-    const int sizes[][2] = {{drawableWidth_, drawableHeight_}, {3, 3}, {4, 3}, {3, 4}, {4, 4}};
-    for (const auto& size : sizes) {
+    // of two wide or high, or not), some 40 ms each. Only the kinds the
+    // scale can reach are built, and not the window's own, which the first
+    // frame builds anyway.
+    const auto kind = [](int w, int h) { return ((w & (w - 1)) == 0 ? 1 : 0) + ((h & (h - 1)) == 0 ? 2 : 0); };
+    bool isBuilt[4] = {false, false, false, false};
+    isBuilt[kind(drawableWidth_, drawableHeight_)] = true;
+    const float low = isAdapting_ || options_.IsAdaptiveSceneScale ? options_.MinSceneScale : options_.SceneScale;
+    for (float scale = options_.SceneScale; scale >= low - 0.001f; scale -= 0.05f) {
+        const int w = SceneSize(drawableWidth_, scale), h = SceneSize(drawableHeight_, scale);
+        if (isBuilt[kind(w, h)])
+            continue;
+        isBuilt[kind(w, h)] = true;
         FrameTarget warmUp;
-        if (warmUp.Resize(size[0], size[1]))
+        if (warmUp.Resize(w, h))
             warmUp.Present(drawableWidth_, drawableHeight_, true);
     }
     glFinish();
-    return true;
+}
+
+void GameWindow::NoteFrameShown(engine::Runtime& rt)
+{
+    const double now = StartClock::Ms();
+    if (firstFrameMs_ < 0.0)
+        firstFrameMs_ = now;
+    // The frame that first shows a newly loaded scene: the wait since the
+    // frame before it (or since the window opened) is the scene change.
+    const int load = rt.Scenes().LoadCount();
+    if (load != noticedSceneLoad_) {
+        noticedSceneLoad_ = load;
+        sceneChangeMs_ = now - (lastShownMs_ >= 0.0 ? lastShownMs_ : openedMs_);
+    }
+    lastShownMs_ = now;
 }
 
 void GameWindow::UpdateScreenSize()
@@ -348,6 +379,7 @@ void GameWindow::Draw(engine::Runtime& rt)
         target_->CopyFromWindow(drawableWidth_, drawableHeight_);
     SDL_GL_SwapWindow(window_);
     hasFrame_ = true;
+    NoteFrameShown(rt);
 }
 
 void GameWindow::DrawComplete(engine::Runtime& rt)
@@ -368,6 +400,7 @@ void GameWindow::DrawComplete(engine::Runtime& rt)
     SDL_GL_SwapWindow(window_);
     isFrameInTarget_ = true;
     hasFrame_ = true;
+    NoteFrameShown(rt);
 }
 
 void GameWindow::PaceFrame(uint64_t frameStart)
@@ -456,6 +489,8 @@ FrameBenchmarkResult GameWindow::RenderBenchmark(engine::Runtime& rt, int frames
     r.ShadowTriangles = renderer_->Stats().ShadowTriangles;
     r.DrawCalls = renderer_->Stats().DrawCalls + ui_->DrawCallsLastFrame();
     r.SceneScale = options_.SceneScale;
+    r.StartToFirstFrameMs = firstFrameMs_;
+    r.SceneChangeMs = sceneChangeMs_;
     isAdapting_ = false;
     return r;
 }

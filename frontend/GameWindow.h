@@ -71,6 +71,9 @@ public:
     void RenderOnce(engine::Runtime& runtime);
     // Runs `frames` frames of 1/60 s, drawing each, and measures them.
     FrameBenchmarkResult RenderBenchmark(engine::Runtime& runtime, int frames);
+    // Milliseconds from the frame before the last scene load (or the
+    // window's opening) to the first frame that showed the new scene.
+    double SceneChangeMs() const { return sceneChangeMs_; }
 
     // Writes the frame of the last RenderOnce (3D and interface) as a PNG;
     // with KeepShownFrames, the last frame shown if it came later.
@@ -160,6 +163,14 @@ private:
     bool isHidden_ = false;
     bool isVsyncActive_ = false;
     uint64_t lastCounter_ = 0;
+    void WarmUpCopies();
+    // Start-up and scene-change figures, after each frame is swapped.
+    void NoteFrameShown(engine::Runtime& rt);
+    double openedMs_ = -1.0;
+    double firstFrameMs_ = -1.0;
+    double lastShownMs_ = -1.0;
+    double sceneChangeMs_ = -1.0;
+    int noticedSceneLoad_ = -1;
     // Adaptive scale of the 3D view (see WindowOptions).
     void AdaptSceneScale();
     bool isAdapting_ = false;
