@@ -271,7 +271,9 @@ void MainMenuScene::AddMainPanel()
     UiKit::Label(title, "Subtitle", "drive - pick up - deliver", UiKit::Bottom, {0, -6}, {540, 26}, 20.0f, kMuted);
     SlideIn(title, game::SlideType::FromTop);
 
-    engine::Button& play = UiKit::MakeButton(panel, "PlayButton", "", "PLAY", UiKit::Bottom, {0, -92}, {300, 96}, kGreen);
+    // High enough that its pulse (to 1.1 times its size) stays clear of the
+    // bottom banner, 90 units tall.
+    engine::Button& play = UiKit::MakeButton(panel, "PlayButton", "", "PLAY", UiKit::Bottom, {0, -102}, {300, 96}, kGreen);
     Bind(play, [m] { m->OnMainMenuPlayClick(); });
     Attention(play.Owner(), game::ActionType::SCALE);
 
