@@ -2,9 +2,34 @@
 
 #include "engine/Runtime.h"
 #include "scenes/world/ContentLoader.h"
+#include "scenes/world/DressingScatter.h"
+#include "scenes/world/HeightField.h"
 #include "scenes/world/WorldGeometry.h"
 
+#include <algorithm>
+
 namespace scenes {
+
+namespace {
+
+ContentCache::Dressing BuildDressing(const std::vector<world::DressingInstance>& items)
+{
+    ContentCache::Dressing out;
+    // The map orders the kinds; scene objects are numbered in that order.
+    for (auto& [kind, mesh] : world::WorldGeometry::BuildDressing(items))
+        out.Meshes.push_back(mesh);
+    out.Collision = world::WorldGeometry::BuildDressingCollision(items);
+    return out;
+}
+
+ContentCache::Dressing BuildTerrainDressing(const world::WorldMap& terrain, const std::optional<world::DressingSettings>& settings)
+{
+    if (!settings)
+        return {};
+    return BuildDressing(world::DressingScatter::Scatter(terrain, *settings));
+}
+
+} // namespace
 
 ContentCache& ContentCache::Get(engine::Runtime& rt, const std::string& dataDir)
 {
@@ -30,6 +55,41 @@ void ContentCache::Load(const std::string& dataDir)
     terrainMeshes_ = world::WorldGeometry::Build(content_.Terrain);
     cityMeshes_ = world::WorldGeometry::Build(content_.City);
     error_.clear();
+}
+
+const ContentCache::Dressing& ContentCache::GreenDressing() const
+{
+    if (!greenDressing_)
+        greenDressing_ = BuildTerrainDressing(content_.Terrain, content_.Terrain.Data().GreenDressing);
+    return *greenDressing_;
+}
+
+const ContentCache::Dressing& ContentCache::SnowDressing() const
+{
+    if (!snowDressing_)
+        snowDressing_ = BuildTerrainDressing(content_.Terrain, content_.Terrain.Data().SnowDressing);
+    return *snowDressing_;
+}
+
+const ContentCache::Dressing& ContentCache::CityFurniture() const
+{
+    if (!cityFurniture_)
+        cityFurniture_ = BuildDressing(world::DressingScatter::ScatterCity(content_.City));
+    return *cityFurniture_;
+}
+
+const std::shared_ptr<const engine::Mesh>& ContentCache::CityPictureGround() const
+{
+    if (!cityPictureGround_) {
+        // The city is flat but for the canal, and streets and pavements cover
+        // most of its ground: the picture takes a coarser grid than the
+        // collision, which keeps the full one.
+        world::MapData coarse = content_.City.Data();
+        coarse.Ground.Resolution = std::max(33, coarse.Ground.Resolution / 2 + 1);
+        const world::HeightField field = world::HeightField::Build(coarse, content_.City.Roads());
+        cityPictureGround_ = world::WorldGeometry::BuildGround(field);
+    }
+    return *cityPictureGround_;
 }
 
 } // namespace scenes

@@ -1,9 +1,14 @@
 #pragma once
 #include "engine/Component.h"
+#include "engine/render/Mesh.h"
+#include "scenes/world/CollisionMesh.h"
 #include "scenes/world/GameContent.h"
 #include "scenes/world/WorldMeshes.h"
 
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace engine {
 class Runtime;
@@ -16,6 +21,13 @@ namespace scenes {
 // replayed level does not read the files or build the meshes again.
 class ContentCache : public engine::Component {
 public:
+    // Trees, bushes and rocks (or the city's lamps, benches and bins) as one
+    // mesh per kind in a fixed order, and the solid boxes a bus bumps into.
+    struct Dressing {
+        std::vector<std::shared_ptr<const engine::Mesh>> Meshes;
+        world::CollisionMesh Collision;
+    };
+
     // The cache of this runtime; reads the data on first use. Check IsOk().
     static ContentCache& Get(engine::Runtime& rt, const std::string& dataDir = "");
 
@@ -25,12 +37,25 @@ public:
     const world::WorldMeshes& TerrainMeshes() const { return terrainMeshes_; }
     const world::WorldMeshes& CityMeshes() const { return cityMeshes_; }
 
+    // Built on first use: only the play scene needs them, and a level start
+    // after the first then builds none of this again. Meshes never change
+    // once built, so every load shares them (and the renderer's uploads).
+    const Dressing& GreenDressing() const;
+    const Dressing& SnowDressing() const;
+    const Dressing& CityFurniture() const;
+    // The city's ground as drawn: a coarser grid than its collision.
+    const std::shared_ptr<const engine::Mesh>& CityPictureGround() const;
+
 private:
     void Load(const std::string& dataDir);
 
     world::GameContent content_;
     world::WorldMeshes terrainMeshes_;
     world::WorldMeshes cityMeshes_;
+    mutable std::optional<Dressing> greenDressing_;
+    mutable std::optional<Dressing> snowDressing_;
+    mutable std::optional<Dressing> cityFurniture_;
+    mutable std::optional<std::shared_ptr<const engine::Mesh>> cityPictureGround_;
     std::string error_ = "not loaded";
 };
 

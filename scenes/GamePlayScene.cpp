@@ -31,12 +31,11 @@ using engine::Vec3;
 
 namespace {
 // Trunks, posts, fences and rocks stop the bus: one static mesh per environment.
-void AddDressingCollision(SceneObject& env, const std::vector<world::DressingInstance>& items)
+void AddDressingCollision(SceneObject& env, const world::CollisionMesh& solid)
 {
-    world::CollisionMesh solid = world::WorldGeometry::BuildDressingCollision(items);
     if (solid.Vertices.empty())
         return;
-    auto& collider = env.CreateChild("DressingCollision").AddComponent<engine::MeshCollider>(std::move(solid.Vertices), std::move(solid.Indices));
+    auto& collider = env.CreateChild("DressingCollision").AddComponent<engine::MeshCollider>(solid.Vertices, solid.Indices);
     collider.Layer = world::WorldGeometry::SCENERY_LAYER;
     env.GetRuntime().Physics().SetLayersCollide(world::WorldGeometry::SCENERY_LAYER, engine::PhysicsLayer::Passenger, false);
 }
@@ -113,15 +112,9 @@ void GamePlayScene::AddCity()
     auto cityKerbMat = ScenePieces::Paint("CityKerb", {0.7f, 0.7f, 0.7f, 1});
     SceneObject& city = AddEnvironment("CityEnvironment", cache_.CityMeshes(), cityRoadMat, cityKerbMat);
     const world::WorldMeshes& m = cache_.CityMeshes();
-    // The city is flat but for the canal, and streets and pavements cover
-    // most of its ground: the picture takes a coarser grid than the
-    // collision, which keeps the full one.
-    if (m.Ground) {
-        world::MapData coarse = content_.City.Data();
-        coarse.Ground.Resolution = std::max(33, coarse.Ground.Resolution / 2 + 1);
-        const world::HeightField field = world::HeightField::Build(coarse, content_.City.Roads());
-        ScenePieces::WithMesh(city, "Ground", world::WorldGeometry::BuildGround(field), ScenePieces::Paint("CityGround", {1, 1, 1, 1}));
-    }
+    // The picture's ground is coarser than the collision's (see the cache).
+    if (m.Ground)
+        ScenePieces::WithMesh(city, "Ground", cache_.CityPictureGround(), ScenePieces::Paint("CityGround", {1, 1, 1, 1}));
     if (m.Pavements)
         ScenePieces::WithMesh(city, "Pavements", m.Pavements, ScenePieces::Paint("Pavement", {1, 1, 1, 1}, engine::Texture::Make("Paving", engine::TextureKind::Checker, {0.62f, 0.6f, 0.57f, 1}, {0.55f, 0.53f, 0.5f, 1}, 2.0f)));
     if (m.Buildings)
@@ -140,15 +133,15 @@ void GamePlayScene::AddCity()
 
 void GamePlayScene::AddCityFurniture(SceneObject& city)
 {
-    auto items = world::DressingScatter::ScatterCity(content_.City);
+    const ContentCache::Dressing& furnitureSet = cache_.CityFurniture();
     int n = 0;
-    for (auto& [kind, mesh] : world::WorldGeometry::BuildDressing(items)) {
+    for (const auto& mesh : furnitureSet.Meshes) {
         const std::string id = std::to_string(++n);
         // Lamps, benches and bins: a few pixels under the fog beyond a couple of blocks.
         if (auto* furniture = ScenePieces::Renderer(ScenePieces::WithMesh(city, "Furniture" + id, mesh, ScenePieces::Paint("Furniture" + id, {1, 1, 1, 1}))))
             furniture->DrawDistance = 160.0f;
     }
-    AddDressingCollision(city, items);
+    AddDressingCollision(city, furnitureSet.Collision);
 }
 
 // Snowfall over the player's surroundings, already falling when the level starts.
@@ -258,13 +251,16 @@ SceneObject& GamePlayScene::AddDressing(const std::string& name, const std::opti
 {
     SceneObject& env = rt_.CreateObject(name);
     if (settings) {
-        auto items = world::DressingScatter::Scatter(content_.Terrain, *settings);
+        // Scattered and built once per process by the cache: these settings
+        // are the terrain's Green or Snow ones.
+        const bool isSnow = &settings == &content_.Terrain.Data().SnowDressing;
+        const ContentCache::Dressing& dressing = isSnow ? cache_.SnowDressing() : cache_.GreenDressing();
         int n = 0;
-        for (auto& [kind, mesh] : world::WorldGeometry::BuildDressing(items)) {
+        for (const auto& mesh : dressing.Meshes) {
             const std::string id = std::to_string(++n);
             ScenePieces::WithMesh(env, "Dressing" + id, mesh, ScenePieces::Paint(name + id, {1, 1, 1, 1}));
         }
-        AddDressingCollision(env, items);
+        AddDressingCollision(env, dressing.Collision);
     }
     env.SetActive(false);
     return env;
@@ -273,8 +269,14 @@ SceneObject& GamePlayScene::AddDressing(const std::string& name, const std::opti
 void GamePlayScene::AddLevelsOf(world::LevelMode mode, const std::string& prefix, SceneObject& root, LevelObjects& out)
 {
     const world::LevelSet& set = content_.Levels(mode);
-    for (size_t i = 0; i < set.Levels.size() && i < out.size(); ++i)
-        out[i] = &LevelContentBuilder::Build(rt_, root, prefix + std::to_string(i + 1), set.Levels[i], looks_);
+    // Only the level about to be played gets its passengers; the others are
+    // shells: every level start builds the scene again for its own level.
+    const int shown = LevelContentBuilder::LevelToShow(mode);
+    for (size_t i = 0; i < set.Levels.size() && i < out.size(); ++i) {
+        const bool full = shown < 0 || static_cast<size_t>(shown) == i + 1;
+        out[i] = &LevelContentBuilder::Build(rt_, root, prefix + std::to_string(i + 1), set.Levels[i], looks_,
+                                             full ? LevelContentBuilder::Detail::Full : LevelContentBuilder::Detail::Shell);
+    }
 }
 
 } // namespace scenes

@@ -4,11 +4,14 @@
 #include "engine/anim/Animator.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/level/LevelData.h"
+#include "game/level/LevelManager.h"
+#include "game/state/GameManager.h"
 #include "scenes/LevelRoute.h"
 #include "scenes/PlayLooks.h"
 #include "scenes/ScenePieces.h"
 #include "scenes/bus/PassengerFactory.h"
 #include "scenes/world/LevelDefinition.h"
+#include "scenes/world/LevelMode.h"
 
 #include <cmath>
 
@@ -58,12 +61,12 @@ SceneObject& HiddenLevel(SceneObject& levelsRoot, const std::string& name)
 } // namespace
 
 SceneObject& LevelContentBuilder::Build(engine::Runtime& rt, SceneObject& levelsRoot, const std::string& name,
-                                        const world::LevelDefinition& entry, const PlayLooks& looks)
+                                        const world::LevelDefinition& entry, const PlayLooks& looks, Detail detail)
 {
     LevelContentBuilder level(rt, HiddenLevel(levelsRoot, name), entry, looks);
     level.AddStart();
     level.AddBusStop();
-    level.AddPassengers();
+    level.AddPassengers(detail == Detail::Full);
     level.AddDropPoint();
     level.AddWaterAndGates();
     level.AddRoute();
@@ -97,12 +100,38 @@ void LevelContentBuilder::AddBusStop()
     ScenePieces::Place(shelter, stop.Position + right * (stop.Size.x * 0.5f + 3.5f), stop.Heading - 90.0f);
 }
 
-void LevelContentBuilder::AddPassengers()
+int LevelContentBuilder::LevelToShow(world::LevelMode mode)
+{
+    const game::GameManager* gm = game::GameManager::Instance();
+    if (!gm)
+        return -1;
+    // The same order and fallback as the level manager's SetLevel.
+    const std::shared_ptr<game::LevelItem>* chosen = nullptr;
+    world::LevelMode shown = world::LevelMode::Green;
+    if (gm->IsGreenMode) {
+        chosen = &gm->SelectedGreenLevel;
+    } else if (gm->IsSnowMode) {
+        chosen = &gm->SelectedSnowLevel;
+        shown = world::LevelMode::Snow;
+    } else if (gm->IsCityMode) {
+        chosen = &gm->SelectedCityLevel;
+        shown = world::LevelMode::City;
+    }
+    if (!chosen || shown != mode)
+        return 0;
+    const int id = *chosen ? (*chosen)->Id : 1;
+    return id < 1 || id > game::LevelManager::LevelsPerMode ? 1 : id;
+}
+
+void LevelContentBuilder::AddPassengers(bool withFigures)
 {
     // The container stands at the stop, so the guidance arrow points there.
     const Vec3 stop = entry_.PickPoint.Position;
     SceneObject& passengers = level_.CreateChild("Passengers");
     passengers.GetTransform().LocalPosition = stop;
+    data_.Passengers = &passengers;
+    if (!withFigures)
+        return;
     for (const world::PassengerSpot& spot : entry_.Passengers) {
         // Passengers look towards the stop they wait at.
         engine::Vec2 toStop = engine::Vec2(stop.x - spot.Position.x, stop.z - spot.Position.z);
@@ -110,7 +139,6 @@ void LevelContentBuilder::AddPassengers()
         Vec3 at = spot.Position - stop + Vec3(0.0f, PassengerFactory::StandingCentreHeight, 0.0f);
         PassengerFactory::BuildPassenger(rt_, spot.Name, &passengers, at, heading);
     }
-    data_.Passengers = &passengers;
 }
 
 void LevelContentBuilder::AddDropPoint()

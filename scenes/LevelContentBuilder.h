@@ -12,7 +12,8 @@ class LevelData;
 
 namespace world {
 struct LevelDefinition;
-}
+enum class LevelMode;
+} // namespace world
 
 namespace scenes {
 
@@ -23,15 +24,27 @@ class PlayLooks;
 // drop point, its own water and gates, and the route the autopilot drives.
 class LevelContentBuilder {
 public:
+    // A shell has everything but the waiting passengers (an empty
+    // "Passengers" container stands at the stop): the scene holds every
+    // level, but only the one the level manager will show is ever played
+    // before the next load, and the figures are most of a level's build.
+    enum class Detail { Full, Shell };
+
     static engine::SceneObject& Build(engine::Runtime& rt, engine::SceneObject& levelsRoot, const std::string& name,
-                                      const world::LevelDefinition& entry, const PlayLooks& looks);
+                                      const world::LevelDefinition& entry, const PlayLooks& looks,
+                                      Detail detail = Detail::Full);
+
+    // The level (1..15) of `mode` the level manager will show, by its rules
+    // (the chosen mode and level, level 1 for a stray one); 0 when it shows
+    // none of that mode, and -1 with no game manager to ask.
+    static int LevelToShow(world::LevelMode mode);
 
 private:
     LevelContentBuilder(engine::Runtime& rt, engine::SceneObject& level, const world::LevelDefinition& entry, const PlayLooks& looks);
 
     void AddStart();
     void AddBusStop();
-    void AddPassengers();
+    void AddPassengers(bool withFigures);
     void AddDropPoint();
     void AddWaterAndGates();
     void AddRoute();
