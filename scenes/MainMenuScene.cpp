@@ -234,7 +234,11 @@ SceneObject& MainMenuScene::AddBusModel(SceneObject& stand, int index)
 SceneObject& MainMenuScene::ScreenPanel(const std::string& name, Vec4 color)
 {
     SceneObject& panel = UiKit::Fill(*canvas_, name, color);
-    if (color.a > 0.0f)
+    // A dimmed panel is on top of the one it dims, which stays shown: it
+    // takes the taps outside its own buttons, so nothing dimmed can be
+    // pressed through it. A clear one (the showroom over its 3D stand) lets
+    // them through.
+    if (color.a <= 0.0f)
         PassThrough(panel);
     panel.SetActive(false);
     return panel;

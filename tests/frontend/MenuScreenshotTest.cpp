@@ -11,6 +11,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiInput.h"
 #include "frontend/GameWindow.h"
 #include "frontend/SimulatedBannerView.h"
 #include "platform/ads/SimulatedAdNetwork.h"
@@ -153,6 +154,15 @@ public:
 
     SceneObject* Find(const std::string& path) const { return rt_.FindByPath(path); }
 
+    // A finger down and up at a point of the screen, as a player taps.
+    void Tap(float x, float y)
+    {
+        engine::UiInput input(rt_);
+        input.PointerDown(1, {x, y});
+        input.PointerUp(1, {x, y});
+        rt_.Frame(1.0 / 60.0);
+    }
+
     // The colour an opaque element at `path` is to be drawn in: its own,
     // times its button's tint of the moment where it is a button.
     Rgb Drawn(const std::string& path) const
@@ -285,6 +295,12 @@ TEST(MenuScreenshotTest, LoadingScreenAndEveryMenuPanelShowWhatMustBeOnThem)
     EXPECT_GT(glowAround("SoundOnButton"), 100);
     EXPECT_LT(glowAround("SteeringButton"), 10);
     EXPECT_LT(glowAround("SoundOffButton"), 10);
+    // The dimmed main panel under the card takes no taps: rate us, beside the
+    // card, opens nothing while settings are up.
+    const Rect rate = run.RectOf(std::string(kMain) + "/SideButtons/RateButton");
+    run.Tap(rate.X + rate.Width * 0.5f, rate.Y + rate.Height * 0.5f);
+    ASSERT_TRUE(run.Run("expect url market://details?id=com.plix.zendrova.bus.simulator absent"));
+    ASSERT_TRUE(run.Run(std::string("expect visible ") + kSettings));
     ASSERT_TRUE(run.Run(std::string("click ") + card + "/BackButton"));
 
     ASSERT_TRUE(run.Run(std::string("click ") + kMain + "/PlayButton"));
