@@ -11,6 +11,7 @@
 #include "game/level/Horn.h"
 #include "game/level_ui/PlayUI.h"
 #include "scenes/MenuLinks.h"
+#include "scenes/ResultDetails.h"
 #include "scenes/UiKit.h"
 #include "vehicle/ui/DashboardButton.h"
 #include "vehicle/ui/MobileDrivingControls.h"
@@ -30,6 +31,7 @@ const Vec4 kRed = UiKit::Rgb(0xd6453d);
 const Vec4 kAmber = UiKit::Rgb(0xf2a531);
 const Vec4 kBlue = UiKit::Rgb(0x2f7fd6);
 const Vec4 kGlow = UiKit::Rgb(0xffd54a, 0.95f);
+const Vec4 kCaption{0.8f, 0.85f, 0.9f, 1};
 
 engine::Button& Bind(engine::Button& b, std::function<void()> handler)
 {
@@ -270,8 +272,14 @@ void PlayInterfaceBuilder::AddCrossPromotionIcon(engine::SceneObject& card)
 void PlayInterfaceBuilder::AddLevelCompletePanel()
 {
     engine::SceneObject& complete = Card(canvas_, "LevelCompletePanel", "LEVEL COMPLETE", kGreen);
-    UiKit::Label(complete, "RewardCaption", "Reward", UiKit::Centre, {0, -90}, {300, 36}, 24.0f, {0.8f, 0.85f, 0.9f, 1});
-    ui_.RewardText = &UiKit::Label(complete, "RewardText", "0", UiKit::Centre, {0, -40}, {300, 60}, 48.0f, kAmber, true);
+    // Three columns under the title: the coins now held, the reward, the time left.
+    UiKit::Label(complete, "RewardCaption", "Reward", UiKit::Centre, {0, -90}, {170, 36}, 24.0f, kCaption);
+    ui_.RewardText = &UiKit::Label(complete, "RewardText", "0", UiKit::Centre, {0, -40}, {170, 60}, 48.0f, kAmber, true);
+    auto& details = complete.Parent()->AddComponent<ResultDetails>();
+    UiKit::Label(complete, "CoinsCaption", "Coins", UiKit::Centre, {-180, -90}, {170, 36}, 24.0f, kCaption);
+    details.CoinsText = &UiKit::Label(complete, "CoinsText", "0", UiKit::Centre, {-180, -40}, {170, 60}, 34.0f, {1, 1, 1, 1}, true);
+    UiKit::Label(complete, "TimeLeftCaption", "Time left", UiKit::Centre, {180, -90}, {170, 36}, 24.0f, kCaption);
+    details.TimeLeftText = &UiKit::Label(complete, "TimeLeftText", "--:--", UiKit::Centre, {180, -40}, {170, 60}, 34.0f, {1, 1, 1, 1}, true);
     Bind(UiKit::MakeButton(complete, "NextLevelButton", "", "NEXT", UiKit::Centre, {0, 50}, {300, 70}, kGreen), [ui = &ui_] { ui->OnNextLevel(); });
     Bind(UiKit::MakeButton(complete, "ReplayButton", "", "REPLAY", UiKit::Centre, {-170, 140}, {150, 56}, kButton), [ui = &ui_] { ui->OnReplay(); });
     Bind(UiKit::MakeButton(complete, "HomeButton", "", "HOME", UiKit::Centre, {0, 140}, {150, 56}, kButton), [ui = &ui_] { ui->OnHomeClick(); });
@@ -281,9 +289,19 @@ void PlayInterfaceBuilder::AddLevelCompletePanel()
     ui_.LevelCompletePanel = complete.Parent();
 }
 
+// A loss's card: the time that was left, above its buttons.
+void PlayInterfaceBuilder::AddTimeLeft(engine::SceneObject& card, bool isTimeUp)
+{
+    auto& details = card.Parent()->AddComponent<ResultDetails>();
+    details.IsTimeUp = isTimeUp;
+    UiKit::Label(card, "TimeLeftCaption", "Time left", UiKit::Centre, {-70, -60}, {170, 40}, 24.0f, kCaption);
+    details.TimeLeftText = &UiKit::Label(card, "TimeLeftText", "--:--", UiKit::Centre, {70, -60}, {150, 50}, 34.0f, {1, 1, 1, 1}, true);
+}
+
 void PlayInterfaceBuilder::AddLevelFailPanel()
 {
     engine::SceneObject& fail = Card(canvas_, "LevelFailPanel", "THE BUS FELL IN THE WATER", kRed);
+    AddTimeLeft(fail, false);
     Bind(UiKit::MakeButton(fail, "ReplayButton", "", "TRY AGAIN", UiKit::Centre, {0, 20}, {300, 70}, kGreen), [ui = &ui_] { ui->OnReplay(); });
     Bind(UiKit::MakeButton(fail, "HomeButton", "", "HOME", UiKit::Centre, {0, 110}, {300, 60}, kButton), [ui = &ui_] { ui->OnHomeClick(); });
     ui_.LevelFailPanel = fail.Parent();
@@ -292,6 +310,7 @@ void PlayInterfaceBuilder::AddLevelFailPanel()
 void PlayInterfaceBuilder::AddTimeUpPanel()
 {
     engine::SceneObject& timeUp = Card(canvas_, "TimeUpPanel", "TIME IS UP", kAmber);
+    AddTimeLeft(timeUp, true);
     Bind(UiKit::MakeButton(timeUp, "ReplayButton", "", "TRY AGAIN", UiKit::Centre, {0, 20}, {300, 70}, kGreen), [ui = &ui_] { ui->OnReplay(); });
     Bind(UiKit::MakeButton(timeUp, "HomeButton", "", "HOME", UiKit::Centre, {0, 110}, {300, 60}, kButton), [ui = &ui_] { ui->OnHomeClick(); });
     ui_.TimeUpPanel = timeUp.Parent();

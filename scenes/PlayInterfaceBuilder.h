@@ -49,6 +49,7 @@ private:
     void AddPausePanel();
     void AddCrossPromotionIcon(engine::SceneObject& card);
     void AddLevelCompletePanel();
+    void AddTimeLeft(engine::SceneObject& card, bool isTimeUp);
     void AddLevelFailPanel();
     void AddTimeUpPanel();
 
