@@ -34,6 +34,20 @@ engine::SceneObject& FullScreenPanel(engine::SceneObject& parent, const std::str
     return panel;
 }
 
+// Shown while an ad may be on its way, mostly over a pause or result card:
+// the screen is dimmed a little and kept from taps, and the notice sits on
+// a plate under the card (which spans 150 to 570 of the 720 units), above
+// the bottom banner, so the card's buttons stay in sight.
+engine::SceneObject& AdNoticePanel(engine::SceneObject& parent)
+{
+    engine::SceneObject& panel = parent.CreateChild("AdMayAppearPanel");
+    panel.AddComponent<engine::RectTransform>().Stretch();
+    panel.AddComponent<engine::Image>().Color = engine::Vec4(0.0f, 0.0f, 0.0f, 0.25f);
+    engine::SceneObject& plate = scenes::UiKit::Panel(panel, "Plate", scenes::UiKit::Bottom, {0, -76}, {420, 56}, engine::Vec4(0.05f, 0.07f, 0.1f, 0.9f));
+    scenes::UiKit::Label(plate, "Text", "Ad may appear", scenes::UiKit::Centre, {0, 0}, {400, 50}, 32.0f, {1, 1, 1, 1}, true);
+    return panel;
+}
+
 void AddGameManager(engine::Runtime& rt) { rt.CreateObject("GameManager").AddComponent<GameManager>(); }
 
 void AddSoundManager(engine::Runtime& rt)
@@ -86,8 +100,11 @@ void AddAdsManager(engine::Runtime& rt)
     // The panel is used from every scene, so it lives under the manager's
     // own object and survives with it.
     engine::SceneObject& canvasObject = object.CreateChild("AdsCanvas");
-    canvasObject.AddComponent<engine::Canvas>().SortOrder = 100;
-    engine::SceneObject& panel = FullScreenPanel(canvasObject, "AdMayAppearPanel", "Ad may appear");
+    auto& adsCanvas = canvasObject.AddComponent<engine::Canvas>();
+    adsCanvas.SortOrder = 100;
+    // The whole 1280x720 layout on every screen, as the play and menu canvases.
+    adsCanvas.Match = engine::CanvasMatchMode::Expand;
+    engine::SceneObject& panel = AdNoticePanel(canvasObject);
     panel.SetActive(false);
     ads.AdMayAppearPanel = panel.Weak();
 }
