@@ -92,4 +92,12 @@ const std::shared_ptr<const engine::Mesh>& ContentCache::CityPictureGround() con
     return *cityPictureGround_;
 }
 
+const BusModel::Parts& ContentCache::BusParts(int index) const
+{
+    const size_t i = static_cast<size_t>(std::clamp(index, 0, static_cast<int>(busParts_.size()) - 1));
+    if (!busParts_[i])
+        busParts_[i] = BusModel::BuildParts(BusModel::LookOf(static_cast<int>(i)));
+    return *busParts_[i];
+}
+
 } // namespace scenes

@@ -1,10 +1,12 @@
 #pragma once
 #include "engine/Component.h"
 #include "engine/render/Mesh.h"
+#include "scenes/bus/BusModel.h"
 #include "scenes/world/CollisionMesh.h"
 #include "scenes/world/GameContent.h"
 #include "scenes/world/WorldMeshes.h"
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,6 +47,8 @@ public:
     const Dressing& CityFurniture() const;
     // The city's ground as drawn: a coarser grid than its collision.
     const std::shared_ptr<const engine::Mesh>& CityPictureGround() const;
+    // The meshes of bus 0..3 (clamped).
+    const BusModel::Parts& BusParts(int index) const;
 
 private:
     void Load(const std::string& dataDir);
@@ -56,6 +60,7 @@ private:
     mutable std::optional<Dressing> snowDressing_;
     mutable std::optional<Dressing> cityFurniture_;
     mutable std::optional<std::shared_ptr<const engine::Mesh>> cityPictureGround_;
+    mutable std::array<std::optional<BusModel::Parts>, 4> busParts_;
     std::string error_ = "not loaded";
 };
 

@@ -206,8 +206,10 @@ void GamePlayScene::AddBuses()
     BusFactory::Assets assets;
     assets.EngineClip = game::SoundBank::EngineLoop();
     assets.ParkingImage = parkingImage_;
-    for (int i = 0; i < BusFactory::BusCount; ++i)
+    for (int i = 0; i < BusFactory::BusCount; ++i) {
+        assets.Parts = &cache_.BusParts(i);
         buses_[static_cast<size_t>(i)] = &BusFactory::BuildBus(rt_, i, assets);
+    }
 }
 
 void GamePlayScene::AddLevelManager()

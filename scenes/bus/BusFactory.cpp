@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 namespace scenes {
 
@@ -73,16 +74,16 @@ void Aim(SceneObject& o, Vec3 target)
     o.GetTransform().LookAt(target);
 }
 
-void BuildModel(SceneObject& bus, const BusLook& look)
+void BuildModel(SceneObject& bus, const BusLook& look, const BusModel::Parts& parts)
 {
     SceneObject& model = bus.CreateChild("Model");
-    Render(model.CreateChild("Body"), BusModel::Body(look), BusModel::PaintMaterial(look));
-    Render(model.CreateChild("Glass"), BusModel::Glass(look), BusModel::GlassMaterial());
-    Render(model.CreateChild("FrontLamps"), BusModel::FrontLamps(look), BusModel::LampMaterial());
-    Render(model.CreateChild("TailLamps"), BusModel::TailLamps(look), BusModel::TailLampMaterial());
-    Render(model.CreateChild("RouteSign"), BusModel::RouteSign(look), BusModel::SignMaterial());
+    Render(model.CreateChild("Body"), parts.Body, BusModel::PaintMaterial(look));
+    Render(model.CreateChild("Glass"), parts.Glass, BusModel::GlassMaterial());
+    Render(model.CreateChild("FrontLamps"), parts.FrontLamps, BusModel::LampMaterial());
+    Render(model.CreateChild("TailLamps"), parts.TailLamps, BusModel::TailLampMaterial());
+    Render(model.CreateChild("RouteSign"), parts.RouteSign, BusModel::SignMaterial());
     SceneObject& interior = model.CreateChild("Interior");
-    Render(interior, BusModel::Interior(look), BusModel::PaintMaterial(look));
+    Render(interior, parts.Interior, BusModel::PaintMaterial(look));
     interior.GetComponent<engine::MeshRenderer>()->IsCastingShadows = false;
 }
 
@@ -106,9 +107,9 @@ std::vector<WheelPlace> WheelPlaces(const BusLook& look)
     return places;
 }
 
-std::vector<SceneObject*> BuildWheels(SceneObject& bus, const BusLook& look)
+std::vector<SceneObject*> BuildWheels(SceneObject& bus, const BusLook& look, const BusModel::Parts& parts)
 {
-    auto mesh = BusModel::Wheel(look);
+    const auto& mesh = parts.Wheel;
     auto material = BusModel::PaintMaterial(look);
     std::vector<SceneObject*> wheels;
     for (const WheelPlace& p : WheelPlaces(look)) {
@@ -122,7 +123,7 @@ std::vector<SceneObject*> BuildWheels(SceneObject& bus, const BusLook& look)
 // The front door. City buses have two leaves that swing outwards from
 // their outer hinges; coaches have one plug panel that steps out and slides
 // back along the body.
-SceneObject& BuildDoors(SceneObject& bus, const BusLook& look)
+SceneObject& BuildDoors(SceneObject& bus, const BusLook& look, const BusModel::Parts& parts)
 {
     const float x = look.Width * 0.5f - 0.02f;
     SceneObject& doors = Child(bus, "Doors", {x, 0.0f, 0.0f});
@@ -130,14 +131,13 @@ SceneObject& BuildDoors(SceneObject& bus, const BusLook& look)
     const float opening = look.DoorFrontZ - look.DoorRearZ;
     if (look.IsCoach) {
         SceneObject& panel = Child(doors, "DoorPanel", {0.05f, 0.0f, look.DoorRearZ});
-        Render(panel, BusModel::DoorLeaf(look, opening, 1.0f), BusModel::PaintMaterial(look));
+        Render(panel, parts.DoorRear, BusModel::PaintMaterial(look));
         animator.AddOffsetTrack("DoorOpen", &panel, {0.16f, 0.0f, -(opening - 0.05f)}, 1.3f);
     } else {
-        const float leaf = opening * 0.5f;
         SceneObject& rear = Child(doors, "DoorLeafRear", {0.0f, 0.0f, look.DoorRearZ});
-        Render(rear, BusModel::DoorLeaf(look, leaf, 1.0f), BusModel::PaintMaterial(look));
+        Render(rear, parts.DoorRear, BusModel::PaintMaterial(look));
         SceneObject& front = Child(doors, "DoorLeafFront", {0.0f, 0.0f, look.DoorFrontZ});
-        Render(front, BusModel::DoorLeaf(look, leaf, -1.0f), BusModel::PaintMaterial(look));
+        Render(front, parts.DoorFront, BusModel::PaintMaterial(look));
         // Turning +Z about +Y swings towards +X: out of the bus.
         animator.AddRotationTrack("DoorOpen", &rear, {0, 1, 0}, 88.0f, 170.0f);
         animator.AddRotationTrack("DoorOpen", &front, {0, 1, 0}, -88.0f, 170.0f);
@@ -231,10 +231,10 @@ Cameras BuildCameras(SceneObject& bus, const BusLook& look)
     return {&drive, &parking, &driver};
 }
 
-SceneObject& BuildHeadlights(SceneObject& bus, const BusLook& look)
+SceneObject& BuildHeadlights(SceneObject& bus, const BusLook& look, const BusModel::Parts& parts)
 {
     SceneObject& lights = bus.CreateChild("Headlights");
-    auto lens = BusModel::HeadlampLens();
+    const auto& lens = parts.HeadlampLens;
     auto lit = BusModel::LitLensMaterial();
     const auto lamps = BusModel::HeadlampPositions(look);
     for (size_t i = 0; i < lamps.size(); ++i) {
@@ -334,12 +334,16 @@ SceneObject& BusFactory::BuildBus(engine::Runtime& rt, int index, const Assets& 
     // Hidden from the start: the level shows the chosen bus once it is placed.
     bus.SetActive(false);
 
-    BuildModel(bus, look);
-    const std::vector<SceneObject*> wheels = BuildWheels(bus, look);
-    SceneObject& doors = BuildDoors(bus, look);
+    std::optional<BusModel::Parts> ownParts;
+    if (!assets.Parts)
+        ownParts = BusModel::BuildParts(look);
+    const BusModel::Parts& parts = assets.Parts ? *assets.Parts : *ownParts;
+    BuildModel(bus, look, parts);
+    const std::vector<SceneObject*> wheels = BuildWheels(bus, look, parts);
+    SceneObject& doors = BuildDoors(bus, look, parts);
     BuildWayPoints(bus, look);
     const Cameras cameras = BuildCameras(bus, look);
-    SceneObject& headlights = BuildHeadlights(bus, look);
+    SceneObject& headlights = BuildHeadlights(bus, look, parts);
     engine::ParticleEmitter& smoke = BuildExhaust(bus, look, index);
 
     engine::BoxCollider& box = AddPhysics(bus, look, tune);

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/AudioClip.h"
 #include "engine/MathTypes.h"
+#include "scenes/bus/BusModel.h"
 
 #include <string>
 
@@ -28,6 +29,9 @@ public:
         engine::AudioClipPtr EngineClip;
         // The stop indicator of the level screen; may be set later on the bus's Gameplay.
         engine::Image* ParkingImage = nullptr;
+        // The bus's meshes, shared between scene loads (see ContentCache);
+        // built for this bus alone when not given.
+        const BusModel::Parts* Parts = nullptr;
     };
 
     // Bus `index` (0..3, clamped), built hidden as a scene root.

@@ -387,6 +387,27 @@ BusLook BusModel::LookOf(int index)
     return l;
 }
 
+BusModel::Parts BusModel::BuildParts(const BusLook& look)
+{
+    Parts p;
+    p.Body = Body(look);
+    p.Glass = Glass(look);
+    p.FrontLamps = FrontLamps(look);
+    p.TailLamps = TailLamps(look);
+    p.RouteSign = RouteSign(look);
+    p.Interior = Interior(look);
+    p.Wheel = Wheel(look);
+    const float opening = look.DoorFrontZ - look.DoorRearZ;
+    if (look.IsCoach) {
+        p.DoorRear = DoorLeaf(look, opening, 1.0f);
+    } else {
+        p.DoorRear = DoorLeaf(look, opening * 0.5f, 1.0f);
+        p.DoorFront = DoorLeaf(look, opening * 0.5f, -1.0f);
+    }
+    p.HeadlampLens = HeadlampLens();
+    return p;
+}
+
 std::shared_ptr<const engine::Mesh> BusModel::Body(const BusLook& look)
 {
     MeshBuilder b;

@@ -22,6 +22,26 @@ public:
         bool IsWindowSeat = false;
     };
 
+    // Every mesh one bus is drawn with. Meshes never change once built, so
+    // the content cache builds these once per bus and every scene load
+    // shares them; the door leaves are a coach's one panel (in DoorRear) or
+    // a city bus's two leaves.
+    struct Parts {
+        std::shared_ptr<const engine::Mesh> Body;
+        std::shared_ptr<const engine::Mesh> Glass;
+        std::shared_ptr<const engine::Mesh> FrontLamps;
+        std::shared_ptr<const engine::Mesh> TailLamps;
+        std::shared_ptr<const engine::Mesh> RouteSign;
+        std::shared_ptr<const engine::Mesh> Interior;
+        std::shared_ptr<const engine::Mesh> Wheel;
+        std::shared_ptr<const engine::Mesh> DoorRear;
+        std::shared_ptr<const engine::Mesh> DoorFront;
+        std::shared_ptr<const engine::Mesh> HeadlampLens;
+    };
+
+    // All of bus `look`'s meshes.
+    static Parts BuildParts(const BusLook& look);
+
     // Look of bus 0..3 (clamped): yellow-and-white city bus, blue intercity
     // coach, red city bus with an advert band, dark luxury coach.
     static BusLook LookOf(int index);
