@@ -67,8 +67,9 @@ engine::Button& UiKit::MakeButton(engine::SceneObject& parent, const std::string
     const bool iconButton = !picture.empty() && picture != "rounded";
     engine::SceneObject& o = Panel(parent, name, anchor, position, size, color, "rounded");
     auto& button = o.AddComponent<engine::Button>();
-    button.NormalColor = color;
-    button.PressedColor = glm::mix(color, engine::Vec4(0, 0, 0, color.a), 0.25f);
+    // The tint multiplies the plate's own colour: white shows it as it is.
+    button.NormalColor = engine::Vec4(1.0f);
+    button.PressedColor = engine::Vec4(0.75f, 0.75f, 0.75f, 1.0f);
     button.DisabledColor = engine::Vec4(0.5f, 0.5f, 0.5f, 0.5f);
     if (iconButton) {
         engine::SceneObject& icon = o.CreateChild("Icon");
