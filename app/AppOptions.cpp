@@ -108,6 +108,15 @@ std::vector<OptionEntry> OptionTable()
              o.ViewScale = *scale;
              return true;
          }},
+        {"--quality", "LEVEL", "render quality: low, medium, high or auto (measured on first start, then following the frame time); kept for later runs",
+         [](AppOptions& o, const std::string& v, std::string& e) {
+             if (v != "low" && v != "medium" && v != "high" && v != "auto") {
+                 e = "--quality needs low, medium, high or auto, not '" + v + "'";
+                 return false;
+             }
+             o.Quality = v;
+             return true;
+         }},
         {"--icon-feed", "URL", "address of the cross-promotion icon-ad feed (XML, http or https; default: none)",
          [](AppOptions& o, const std::string& v, std::string&) { o.IconFeed = v; return true; }},
         {"--popup-feed", "URL", "address of the cross-promotion pop-up-ad feed (XML, http or https; default: none)",

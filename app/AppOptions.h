@@ -31,6 +31,8 @@ public:
     int BenchFrames = 0;
     // The 3D view's share of the window's pixels; 0: it follows the frame time.
     double ViewScale = 0.0;
+    // "low", "medium", "high" or "auto"; empty: the choice stored beside the settings.
+    std::string Quality;
     // Addresses of the cross-promotion feeds (icon ad, pop-up ad); empty: no
     // such ad this run (the feed fails with one log line).
     std::string IconFeed;

@@ -127,6 +127,17 @@ int WindowRunner::Run()
                               std::move(network), std::make_unique<platform::CurlHttpClient>(platform::HttpClientSettings{}));
         services.CrossPromotion() = {options_.IconFeed, options_.PopUpFeed};
         services.ProvideTo(runtime);
+        // The render quality is kept in its own file beside the settings. A
+        // screenshot or a script draws at High unless told otherwise, so its
+        // pictures do not depend on the machine.
+        frontend::RenderQualityChoice quality = frontend::RenderQualityChoice::Read(folder, [&runtime](const std::string& line) { runtime.Log().Write(line); });
+        if (!options_.Quality.empty()) {
+            quality = frontend::RenderQualityChoice::Parse(options_.Quality).value_or(frontend::RenderQualityChoice{});
+            quality.Write(folder);
+        } else if (!options_.ScreenshotFile.empty() || !options_.ScriptFile.empty()) {
+            quality = frontend::RenderQualityChoice::Parse("high").value_or(frontend::RenderQualityChoice{});
+        }
+        window.SetQuality(quality, [folder](const frontend::RenderQualityChoice& measured) { measured.Write(folder); });
         BindKeys(window.Bindings(), runtime);
         SceneCatalog::RegisterAll(runtime);
         runtime.Scenes().LoadNow(SceneCatalog::FirstScene);

@@ -154,7 +154,7 @@ void DrawList::AddLight(const engine::Light& l, const Mat4& world, const engine:
     lights_.push_back(s);
 }
 
-void DrawList::Cull(const Mat4& viewProjection, const Vec3& eye, RenderStats& stats)
+void DrawList::Cull(const Mat4& viewProjection, const Vec3& eye, RenderStats& stats, float distanceScale, float farthest)
 {
     const Frustum frustum(viewProjection);
     for (DrawItem& it : items_) {
@@ -163,7 +163,8 @@ void DrawList::Cull(const Mat4& viewProjection, const Vec3& eye, RenderStats& st
             continue;
         }
         it.Distance = std::max(0.0f, glm::length(it.Centre - eye) - it.Radius);
-        if (it.DrawDistance > 0.0f && it.Distance > it.DrawDistance) {
+        if ((it.DrawDistance > 0.0f && it.Distance > it.DrawDistance * distanceScale) ||
+            (farthest > 0.0f && it.Distance > farthest)) {
             ++stats.Culled;
             continue;
         }

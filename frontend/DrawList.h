@@ -38,7 +38,10 @@ public:
     // Splits the items seen from `eye` through `viewProjection` into opaque
     // ones (sorted so equal mesh parts and materials follow each other) and
     // transparent ones (back to front), and keeps the nearest lights.
-    void Cull(const engine::Mat4& viewProjection, const engine::Vec3& eye, RenderStats& stats);
+    // Items' own draw distances are scaled by `distanceScale`; with
+    // `farthest` above 0 nothing further than it is drawn either.
+    void Cull(const engine::Mat4& viewProjection, const engine::Vec3& eye, RenderStats& stats, float distanceScale = 1.0f,
+              float farthest = 0.0f);
     // Frees what was kept for meshes and terrains that no longer exist.
     void CollectUnused();
 

@@ -25,6 +25,7 @@ struct FrameBenchmarkResult {
     // opening) to the first frame of the new scene; negative: not seen.
     double StartToFirstFrameMs = -1.0;
     double SceneChangeMs = -1.0;
+    std::string Quality = "high";   // the render quality level at the end
 
     std::string Summary() const;
 };

@@ -16,6 +16,7 @@
 #include <SDL_image.h>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <vector>
 
@@ -148,6 +149,52 @@ bool GameWindow::Open(std::string* error)
     WarmUpCopies();
     openedMs_ = StartClock::Ms();
     return true;
+}
+
+void GameWindow::SetQuality(const RenderQualityChoice& choice, std::function<void(const RenderQualityChoice&)> onMeasured)
+{
+    quality_ = choice;
+    onQualityMeasured_ = std::move(onMeasured);
+    probeMs_.clear();
+    probeCounter_ = 0;
+    ApplyQuality(choice.Effective());
+}
+
+void GameWindow::ApplyQuality(QualityLevel level)
+{
+    const RenderQuality q = RenderQuality::Of(level);
+    std::string why;
+    if (!renderer_->SetQuality(q, &why) && attached_)
+        attached_->Log().Write("render quality: " + why);
+    // A fixed view scale (--view-scale) stays; the adapting one keeps to the level's range.
+    if (!options_.IsAdaptiveSceneScale)
+        return;
+    options_.MinSceneScale = q.MinViewScale;
+    maxSceneScale_ = q.MaxViewScale;
+    SetSceneScale(std::clamp(options_.SceneScale, q.MinViewScale, q.MaxViewScale));
+}
+
+void GameWindow::ProbeQuality(bool isContinuing)
+{
+    // A few frames of a 3D view in a row, timed from one draw to the next.
+    constexpr size_t ProbeFrames = 8;
+    const uint64_t now = SDL_GetPerformanceCounter();
+    const bool isWorld = renderer_->Stats().Triangles > 0;
+    if (probeCounter_ != 0 && isContinuing && isWorld)
+        probeMs_.push_back(static_cast<double>(now - probeCounter_) / static_cast<double>(SDL_GetPerformanceFrequency()) * 1000.0);
+    probeCounter_ = isWorld ? now : 0;
+    if (probeMs_.size() < ProbeFrames)
+        return;
+    const double median = Median(probeMs_);
+    quality_.Level = RenderQuality::ForProbe(median);
+    if (attached_) {
+        char line[128];
+        std::snprintf(line, sizeof line, "render quality: %s (probe frames took %.1f ms)", RenderQuality::Name(*quality_.Level), median);
+        attached_->Log().Write(line);
+    }
+    ApplyQuality(*quality_.Level);
+    if (onQualityMeasured_)
+        onQualityMeasured_(quality_);
 }
 
 void GameWindow::WarmUpCopies()
@@ -329,15 +376,18 @@ void GameWindow::AdaptSceneScale()
         ++adaptFrames_;
     }
     lastDrawCounter_ = now;
-    constexpr int Window = 20;
+    // Half a second's worth would let a slow machine stutter for too long:
+    // a dozen frames are judged at a time, and far over budget steps twice as far.
+    constexpr int Window = 12;
     if (adaptFrames_ < Window)
         return;
     const double average = adaptMs_ / adaptFrames_;
     adaptMs_ = 0.0;
     adaptFrames_ = 0;
     // Steps of 0.05 either way, with a band between them so it does not hunt.
+    const float down = average > 24.0 ? 0.1f : 0.05f;
     if (average > 16.0 && options_.SceneScale > options_.MinSceneScale + 0.001f)
-        SetSceneScale(std::max(options_.MinSceneScale, options_.SceneScale - 0.05f));
+        SetSceneScale(std::max(options_.MinSceneScale, options_.SceneScale - down));
     else if (average < 12.5 && options_.SceneScale < maxSceneScale_ - 0.001f)
         SetSceneScale(std::min(maxSceneScale_, options_.SceneScale + 0.05f));
 }
@@ -367,6 +417,8 @@ void GameWindow::Draw(engine::Runtime& rt)
     const bool isContinuing = hasShownScene_ && shownSceneLoad_ == sceneLoad && shownCamera_ == camera;
     if (!DrawScene(rt, drawn, isContinuing))
         return;
+    if (quality_.IsProbeNeeded())
+        ProbeQuality(isContinuing);
     // Only the first frame after a cut waits for its own view.
     (isContinuing ? shown : drawn).Present(drawableWidth_, drawableHeight_, true);
     hasShownScene_ = true;
@@ -491,6 +543,7 @@ FrameBenchmarkResult GameWindow::RenderBenchmark(engine::Runtime& rt, int frames
     r.SceneScale = options_.SceneScale;
     r.StartToFirstFrameMs = firstFrameMs_;
     r.SceneChangeMs = sceneChangeMs_;
+    r.Quality = RenderQuality::Name(renderer_->Quality().Level);
     isAdapting_ = false;
     return r;
 }

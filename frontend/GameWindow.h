@@ -1,5 +1,6 @@
 #pragma once
 #include "frontend/FrameBenchmarkResult.h"
+#include "frontend/RenderQualityChoice.h"
 #include "frontend/RenderStats.h"
 #include "frontend/VehicleInputSink.h"
 #include "frontend/WindowOptions.h"
@@ -8,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct SDL_Window;
 union SDL_Event;
@@ -74,6 +76,10 @@ public:
     // Milliseconds from the frame before the last scene load (or the
     // window's opening) to the first frame that showed the new scene.
     double SceneChangeMs() const { return sceneChangeMs_; }
+    // The render quality. With auto and no level measured yet, the first
+    // frames of a 3D view are timed, the level they point to is used and
+    // `onMeasured` gets the choice with it (to be kept for later runs).
+    void SetQuality(const RenderQualityChoice& choice, std::function<void(const RenderQualityChoice&)> onMeasured);
 
     // Writes the frame of the last RenderOnce (3D and interface) as a PNG;
     // with KeepShownFrames, the last frame shown if it came later.
@@ -164,6 +170,12 @@ private:
     bool isVsyncActive_ = false;
     uint64_t lastCounter_ = 0;
     void WarmUpCopies();
+    void ApplyQuality(QualityLevel level);
+    void ProbeQuality(bool isContinuing);
+    RenderQualityChoice quality_;
+    std::function<void(const RenderQualityChoice&)> onQualityMeasured_;
+    std::vector<double> probeMs_;
+    uint64_t probeCounter_ = 0;
     // Start-up and scene-change figures, after each frame is swapped.
     void NoteFrameShown(engine::Runtime& rt);
     double openedMs_ = -1.0;

@@ -24,8 +24,12 @@ void Renderer::Render(engine::Runtime& runtime, int width, int height, bool isCo
         return;
 
     drawList_.Collect(runtime, *camera);
-    const FrameView view = FrameView::Of(runtime, *camera, drawList_, width, height);
-    drawList_.Cull(view.ViewProjection, view.Eye, stats_);
+    FrameView view = FrameView::Of(runtime, *camera, drawList_, width, height);
+    view.ShadowDistance *= quality_.ShadowReach;
+    view.FarFade *= quality_.DrawDistanceScale;
+    // Past the far fade everything is fog: a shorter draw distance culls there.
+    const float farthest = quality_.DrawDistanceScale < 1.0f ? view.FarFade.y : 0.0f;
+    drawList_.Cull(view.ViewProjection, view.Eye, stats_, quality_.DrawDistanceScale, farthest);
     world_.Batch(drawList_, batcher_);
     const ShadowPass::Result shadow = RenderShadows(view, isContinuing, width, height);
 
@@ -35,6 +39,13 @@ void Renderer::Render(engine::Runtime& runtime, int width, int height, bool isCo
     world_.DrawTransparent(drawList_, batcher_, textures_, stats_);
     particles_.Draw(drawList_.Emitters(), view, stats_);
     EndFrame();
+}
+
+bool Renderer::SetQuality(const RenderQuality& quality, std::string* error)
+{
+    quality_ = quality;
+    world_.SetPerPixelLighting(quality.IsPerPixelLighting);
+    return shadows_.SetMapSize(quality.ShadowMapSize, error);
 }
 
 void Renderer::BeginFrame()

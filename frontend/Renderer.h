@@ -2,6 +2,7 @@
 #include "frontend/DrawList.h"
 #include "frontend/InstanceBatcher.h"
 #include "frontend/ParticlePass.h"
+#include "frontend/RenderQuality.h"
 #include "frontend/RenderStats.h"
 #include "frontend/ShadowPass.h"
 #include "frontend/SkyPass.h"
@@ -44,6 +45,10 @@ public:
     // frame on) the sun's shadows may come from the depth map drawn in the
     // last call; without it everything is drawn from this frame alone.
     void Render(engine::Runtime& runtime, int width, int height, bool isContinuing = false);
+    // Shadow map size and reach, lighting per pixel or per vertex and draw
+    // distance; High (the default) draws the full picture.
+    bool SetQuality(const RenderQuality& quality, std::string* error);
+    const RenderQuality& Quality() const { return quality_; }
     const RenderStats& Stats() const { return stats_; }
     TextureCache& Textures() { return textures_; }
 
@@ -63,6 +68,7 @@ private:
     SkyPass sky_;
     ParticlePass particles_;
     RenderStats stats_;
+    RenderQuality quality_;
     int64_t frames_ = 0;
 };
 

@@ -26,6 +26,7 @@ class WorldPass {
 public:
     // Needs a current GL context.
     bool Init(std::string* error) { return programs_.Build(error); }
+    void SetPerPixelLighting(bool isPerPixel) { programs_.SetPerPixelLighting(isPerPixel); }
     // Batches the culled draw list; the instances go to the batcher.
     void Batch(const DrawList& list, InstanceBatcher& batcher);
     // Binds the shadow map and sets the depth and face culling the world is drawn with.

@@ -15,8 +15,45 @@ using engine::Vec4;
 
 namespace {
 
+// Spot and point lights, per pixel or (VERTEX_LIT 1) per vertex.
+const char* LocalLightsSource = R"(
+#if LIGHTS > 0
+uniform int uLightCount;
+uniform vec4 uLightPosition[4];
+uniform vec4 uLightDirection[4];
+uniform vec4 uLightColor[4];
+
+vec3 LocalLights(vec3 n, vec3 world)
+{
+    vec3 sum = vec3(0.0);
+    for (int i = 0; i < LIGHTS; ++i) {
+        if (i >= uLightCount)
+            break;
+        vec3 d = uLightPosition[i].xyz - world;
+        float dist = length(d);
+        vec3 l = d / max(dist, 0.001);
+        float range = uLightPosition[i].w;
+        float fall = clamp(1.0 - dist / range, 0.0, 1.0);
+        fall *= fall;
+        float cone = 1.0;
+        if (uLightDirection[i].w > -1.5) {
+            float c = dot(-l, uLightDirection[i].xyz);
+            cone = smoothstep(uLightDirection[i].w, mix(uLightDirection[i].w, 1.0, 0.35), c);
+        }
+        // Headlights light the road even when it faces away a little.
+        float lambert = max(dot(n, l), 0.0) * 0.8 + 0.2;
+        sum += uLightColor[i].rgb * fall * cone * lambert;
+    }
+    return sum;
+}
+#endif
+)";
+
 // Model matrices come per instance, at the same attribute locations as in the
 // shadow pass's depth shader, so one vertex array serves both passes.
+// With VERTEX_LIT 1 (the low quality level) the sun's and local lights'
+// light and the fog are worked out here, once a vertex instead of once a
+// pixel; only the shadow and the textures stay per pixel.
 const char* WorldVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -30,6 +67,17 @@ out vec3 vNormal;
 out vec4 vColor;
 out vec2 vUv;
 out vec4 vShadow;
+#if VERTEX_LIT
+uniform vec3 uToSun;
+uniform vec3 uSunColor;
+uniform vec3 uAmbient;
+uniform vec3 uEye;
+uniform float uFogFactor;
+uniform vec2 uFarFade;
+out vec3 vAmbient;
+out vec3 vSun;
+out float vFog;
+#endif
 void main()
 {
     vec4 world = aModel * vec4(aPosition, 1.0);
@@ -39,6 +87,16 @@ void main()
     vUv = aUv;
     vShadow = uLightViewProjection * world;
     gl_Position = uViewProjection * world;
+#if VERTEX_LIT
+    vec3 n = normalize(vNormal);
+    vAmbient = uAmbient * mix(0.65, 1.1, n.y * 0.5 + 0.5);
+#if LIGHTS > 0
+    vAmbient += LocalLights(n, vWorld);
+#endif
+    vSun = uSunColor * max(dot(n, uToSun), 0.0);
+    float dist = length(uEye - vWorld);
+    vFog = clamp(max(1.0 - exp2(-uFogFactor * dist * dist), smoothstep(uFarFade.x, uFarFade.y, dist)), 0.0, 1.0);
+#endif
 }
 )";
 
@@ -83,10 +141,11 @@ uniform float uFogFactor;
 uniform vec2 uFarFade;
 uniform float uTime;
 
-uniform int uLightCount;
-uniform vec4 uLightPosition[4];
-uniform vec4 uLightDirection[4];
-uniform vec4 uLightColor[4];
+#if VERTEX_LIT
+in vec3 vAmbient;
+in vec3 vSun;
+in float vFog;
+#endif
 
 // Whole powers by squaring: the same values as pow() without its log and exp.
 float Pow48(float x)
@@ -115,31 +174,6 @@ float Shadow(vec3 n)
     return texture(uShadowMap, vec3(p.xy, p.z - bias));
 }
 
-#if LIGHTS > 0
-vec3 LocalLights(vec3 n)
-{
-    vec3 sum = vec3(0.0);
-    for (int i = 0; i < LIGHTS; ++i) {
-        if (i >= uLightCount)
-            break;
-        vec3 d = uLightPosition[i].xyz - vWorld;
-        float dist = length(d);
-        vec3 l = d / max(dist, 0.001);
-        float range = uLightPosition[i].w;
-        float fall = clamp(1.0 - dist / range, 0.0, 1.0);
-        fall *= fall;
-        float cone = 1.0;
-        if (uLightDirection[i].w > -1.5) {
-            float c = dot(-l, uLightDirection[i].xyz);
-            cone = smoothstep(uLightDirection[i].w, mix(uLightDirection[i].w, 1.0, 0.35), c);
-        }
-        // Headlights light the road even when it faces away a little.
-        float lambert = max(dot(n, l), 0.0) * 0.8 + 0.2;
-        sum += uLightColor[i].rgb * fall * cone * lambert;
-    }
-    return sum;
-}
-#endif
 
 vec3 Fog(vec3 color, float dist)
 {
@@ -206,6 +240,11 @@ void main()
     vec4 albedo = vColor * uColor * texture(uTexture, vUv * uTextureScale);
     const float specular = 0.18;
 #endif
+#if VERTEX_LIT
+    float shadow = dot(vSun, vSun) > 0.0 ? Shadow(n) : 0.0;
+    vec3 c = albedo.rgb * (vAmbient + vSun * shadow) + uEmissive;
+    oColor = vec4(mix(c, uFogColor, vFog), albedo.a);
+#else
     float sunDot = max(dot(n, uToSun), 0.0);
     float shadow = sunDot > 0.0 ? Shadow(n) : 0.0;
     // Sky light from above, a little bounce from below.
@@ -214,10 +253,11 @@ void main()
     float highlight = Pow48(max(dot(n, h), 0.0)) * specular * shadow;
     vec3 light = ambient + uSunColor * sunDot * shadow;
 #if LIGHTS > 0
-    light += LocalLights(n);
+    light += LocalLights(n, vWorld);
 #endif
     vec3 c = albedo.rgb * light + uSunColor * highlight + uEmissive;
     oColor = vec4(Fog(c, dist), albedo.a);
+#endif
 #endif
 }
 )";
@@ -226,20 +266,30 @@ void main()
 
 bool WorldPrograms::Build(std::string* error)
 {
-    for (int mode = 0; mode < DrawItem::ShadingModes; ++mode)
-        for (int lit = 0; lit < 2; ++lit) {
-            ShaderProgram& p = programs_[static_cast<size_t>(mode * 2 + lit)];
-            const std::string defines = "#define MODE " + std::to_string(mode) + "\n#define LIGHTS " +
-                                        std::to_string(lit ? MaxLights : 0) + "\n";
-            if (!p.Build(WorldVertex, defines + WorldFragment, error))
-                return false;
-            p.Use();
-            glUniform1i(p.Uniform("uTexture"), 0);
-            glUniform1i(p.Uniform("uShadowMap"), 1);
-            for (int i = 0; i < 4; ++i)
-                glUniform1i(p.Uniform(("uLayer" + std::to_string(i)).c_str()), 2 + i);
-        }
+    // The per-pixel programs now; the per-vertex ones when first used.
+    for (int index = 0; index < PerPixelCount; ++index)
+        if (!BuildProgram(index, error))
+            return false;
     glUseProgram(0);
+    return true;
+}
+
+bool WorldPrograms::BuildProgram(int index, std::string* error)
+{
+    const int mode = (index % PerPixelCount) / 2, lit = index % 2, vertexLit = index >= PerPixelCount ? 1 : 0;
+    ShaderProgram& p = programs_[static_cast<size_t>(index)];
+    const std::string defines = "#define MODE " + std::to_string(mode) + "\n#define LIGHTS " + std::to_string(lit ? MaxLights : 0) +
+                                "\n#define VERTEX_LIT " + std::to_string(vertexLit) + "\n";
+    const std::string vertex = defines + (vertexLit ? LocalLightsSource : "") + WorldVertex;
+    const std::string fragment = defines + (vertexLit ? "" : LocalLightsSource) + WorldFragment;
+    if (!p.Build(vertex, fragment, error))
+        return false;
+    isBuilt_[static_cast<size_t>(index)] = true;
+    p.Use();
+    glUniform1i(p.Uniform("uTexture"), 0);
+    glUniform1i(p.Uniform("uShadowMap"), 1);
+    for (int i = 0; i < 4; ++i)
+        glUniform1i(p.Uniform(("uLayer" + std::to_string(i)).c_str()), 2 + i);
     return true;
 }
 
@@ -254,7 +304,14 @@ void WorldPrograms::BeginFrame(const FrameView& view, const ShadowPass::Result& 
 
 bool WorldPrograms::Use(DrawItem::Shading mode, bool withLights)
 {
-    const int index = static_cast<int>(mode) * 2 + (withLights ? 1 : 0);
+    int index = static_cast<int>(mode) * 2 + (withLights ? 1 : 0);
+    // Unlit and water surfaces have no per-vertex form.
+    const bool isLitSurface = mode != DrawItem::Shading::Unlit && mode != DrawItem::Shading::Water;
+    if (!isPerPixel_ && isLitSurface) {
+        std::string error;
+        if (isBuilt_[static_cast<size_t>(index + PerPixelCount)] || BuildProgram(index + PerPixelCount, &error))
+            index += PerPixelCount;
+    }
     if (index == current_)
         return false;
     current_ = index;

@@ -31,6 +31,8 @@ public:
     void BeginFrame(const FrameView& view, const ShadowPass::Result& shadow, int64_t frame);
     // Makes the program for a shading mode current; true if it changed.
     bool Use(DrawItem::Shading mode, bool withLights);
+    // Per-vertex lighting (see the vertex shader) for lit and terrain surfaces.
+    void SetPerPixelLighting(bool isPerPixel) { isPerPixel_ = isPerPixel; }
     // Another pass has made its own program current.
     void Invalidate() { current_ = -1; }
     // The item's colour and textures (or a terrain's layers) into the current program.
@@ -39,7 +41,9 @@ public:
     void SetLights(uint32_t mask, const std::vector<LocalLight>& lights, RenderStats& stats);
 
 private:
-    static constexpr int Count = DrawItem::ShadingModes * 2;
+    static constexpr int PerPixelCount = DrawItem::ShadingModes * 2;
+    static constexpr int Count = PerPixelCount * 2;
+    bool BuildProgram(int index, std::string* error);
     void SetFrameUniforms(ShaderProgram& program);
     void SetTerrain(const DrawItem& item, TextureCache& textures);
     ShaderProgram& Current() { return programs_[static_cast<size_t>(current_)]; }
@@ -48,6 +52,8 @@ private:
     // The frame whose uniforms each program holds: each keeps its own, so the
     // frame's go in at its first use in the frame.
     std::array<int64_t, Count> programFrame_{};
+    std::array<bool, Count> isBuilt_{};
+    bool isPerPixel_ = true;
     int current_ = -1;
     FrameView view_;
     ShadowPass::Result shadow_;

@@ -1,0 +1,66 @@
+#include "frontend/RenderQuality.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace frontend {
+
+RenderQuality RenderQuality::Of(QualityLevel level)
+{
+    RenderQuality q;
+    q.Level = level;
+    switch (level) {
+    case QualityLevel::High:
+        break;
+    case QualityLevel::Medium:
+        q.ShadowMapSize = 768;
+        q.ShadowReach = 0.8f;
+        q.DrawDistanceScale = 0.85f;
+        q.MinViewScale = 0.45f;
+        break;
+    case QualityLevel::Low:
+        q.ShadowMapSize = 512;
+        q.ShadowReach = 0.6f;
+        q.IsPerPixelLighting = false;
+        q.DrawDistanceScale = 0.7f;
+        q.MinViewScale = 0.35f;
+        q.MaxViewScale = 0.85f;
+        break;
+    }
+    return q;
+}
+
+const char* RenderQuality::Name(QualityLevel level)
+{
+    switch (level) {
+    case QualityLevel::Low:
+        return "low";
+    case QualityLevel::Medium:
+        return "medium";
+    case QualityLevel::High:
+        break;
+    }
+    return "high";
+}
+
+std::optional<QualityLevel> RenderQuality::Parse(const std::string& name)
+{
+    std::string lower = name;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (QualityLevel l : {QualityLevel::Low, QualityLevel::Medium, QualityLevel::High})
+        if (lower == Name(l))
+            return l;
+    return std::nullopt;
+}
+
+QualityLevel RenderQuality::ForProbe(double medianFrameMs)
+{
+    // 60 Hz is 16.7 ms; High needs a margin for busier scenes than the probe's.
+    if (medianFrameMs <= 12.0)
+        return QualityLevel::High;
+    if (medianFrameMs <= 24.0)
+        return QualityLevel::Medium;
+    return QualityLevel::Low;
+}
+
+} // namespace frontend

@@ -1,0 +1,32 @@
+#pragma once
+#include <optional>
+#include <string>
+
+namespace frontend {
+
+enum class QualityLevel { Low, Medium, High };
+
+// What the renderer spends per frame at a quality level. High is the full
+// picture; Medium and Low trade shadow detail, lighting and distance for
+// frame rate on slow machines (a software rasteriser on two cores, a phone).
+class RenderQuality {
+public:
+    QualityLevel Level = QualityLevel::High;
+    int ShadowMapSize = 1024;          // texels square
+    float ShadowReach = 1.0f;          // times the scene's shadow distance
+    bool IsPerPixelLighting = true;    // false: sun, local lights and fog per vertex, no highlights
+    float DrawDistanceScale = 1.0f;    // times the camera's far plane and each object's draw distance
+    float MinViewScale = 0.5f;         // the range the 3D view's scale may adapt within
+    float MaxViewScale = 1.0f;
+
+    static RenderQuality Of(QualityLevel level);
+    static const char* Name(QualityLevel level);
+    // "low", "medium" or "high" (any case); nothing for anything else.
+    static std::optional<QualityLevel> Parse(const std::string& name);
+    // The level for a machine whose probe frames (the full view at High)
+    // took `medianFrameMs`: High if it already makes 60 Hz with room to
+    // spare, Medium if lighter shading and a smaller view get it there, Low otherwise.
+    static QualityLevel ForProbe(double medianFrameMs);
+};
+
+} // namespace frontend
