@@ -10,6 +10,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Terrain.h"
 #include "game/level/ArrowFollow.h"
+#include "scenes/ArrowUpright.h"
 #include "scenes/ContentCache.h"
 #include "scenes/LevelContentBuilder.h"
 #include "scenes/PlayGuidanceBuilder.h"
@@ -176,8 +177,13 @@ void GamePlayScene::AddSnowfall()
 void GamePlayScene::AddArrow()
 {
     SceneObject& arrow = rt_.CreateObject("Arrow");
-    if (auto* model = ScenePieces::Renderer(ScenePieces::WithMesh(arrow, "Model", looks_.ArrowMesh, looks_.Arrow)))
-        model->IsCastingShadows = false;
+    // The model stays level over the roof whichever way the arrow turns.
+    SceneObject& model = arrow.CreateChild("Model");
+    model.AddComponent<ArrowUpright>();
+    for (auto* part : {ScenePieces::Renderer(ScenePieces::WithMesh(model, "Chevron", looks_.ArrowMesh, looks_.Arrow)),
+                       ScenePieces::Renderer(ScenePieces::WithMesh(model, "Rim", looks_.ArrowRimMesh, looks_.ArrowRim))})
+        if (part)
+            part->IsCastingShadows = false;
     auto& follow = arrow.AddComponent<game::ArrowFollow>();
     follow.ArrowHeightFromPlayer = 4.6f;
     arrow.SetActive(false);

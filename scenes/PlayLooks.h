@@ -20,6 +20,7 @@ public:
     std::shared_ptr<engine::Material> GateArm;
     std::shared_ptr<engine::Material> GatePost;
     std::shared_ptr<engine::Material> Arrow;
+    std::shared_ptr<engine::Material> ArrowRim;
     std::shared_ptr<engine::Material> Water;
     // A flat slab the size of a unit box; scaled to each volume.
     std::shared_ptr<const engine::Mesh> ZoneMesh;
@@ -27,8 +28,10 @@ public:
     std::shared_ptr<const engine::Mesh> ShelterMesh;
     std::shared_ptr<const engine::Mesh> PostMesh;
     std::shared_ptr<const engine::Mesh> ArmMesh;
-    // A flat arrow, pointing along +Z.
+    // A thick chevron on a shaft, standing on y = 0 and pointing along +Z,
+    // and the dark rim drawn around and under it.
     std::shared_ptr<const engine::Mesh> ArrowMesh;
+    std::shared_ptr<const engine::Mesh> ArrowRimMesh;
 };
 
 } // namespace scenes
