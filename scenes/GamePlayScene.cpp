@@ -103,8 +103,13 @@ void GamePlayScene::AddTerrain()
 // Trees, bushes and rocks of Green and of Snow on the shared terrain.
 void GamePlayScene::AddModeDressing()
 {
-    greenEnv_ = &AddDressing("GreenEnv", content_.Terrain.Data().GreenDressing);
-    snowEnv_ = &AddDressing("SnowEnv", content_.Terrain.Data().SnowDressing);
+    // A mode the level manager will not show gets an empty dressing object:
+    // the cache then never builds (nor keeps) the meshes of a mode not played.
+    static const std::optional<world::DressingSettings> none;
+    const bool green = LevelContentBuilder::LevelToShow(world::LevelMode::Green) != 0;
+    const bool snow = LevelContentBuilder::LevelToShow(world::LevelMode::Snow) != 0;
+    greenEnv_ = &AddDressing("GreenEnv", green ? content_.Terrain.Data().GreenDressing : none);
+    snowEnv_ = &AddDressing("SnowEnv", snow ? content_.Terrain.Data().SnowDressing : none);
 }
 
 void GamePlayScene::AddCity()
@@ -126,7 +131,8 @@ void GamePlayScene::AddCity()
         if (auto* windows = ScenePieces::Renderer(ScenePieces::WithMesh(city, "LitWindows", m.LitWindows, lit)))
             windows->IsCastingShadows = false;
     }
-    AddCityFurniture(city);
+    if (LevelContentBuilder::LevelToShow(world::LevelMode::City) != 0)
+        AddCityFurniture(city);
     ScenePieces::WaterVolumes(city, content_.City.Data().Water, looks_.ZoneMesh, looks_.Water, true);
     city.SetActive(false);
     cityEnv_ = &city;

@@ -62,19 +62,25 @@ void DrivingFrame(benchmark::State& state, app::PlayMode mode)
 void BM_GreenFrameWhileDriving(benchmark::State& state) { DrivingFrame(state, app::PlayMode::Green); }
 void BM_CityFrameWhileDriving(benchmark::State& state) { DrivingFrame(state, app::PlayMode::City); }
 
-void BM_BuildPlayScene(benchmark::State& state)
+void BuildPlayScene(benchmark::State& state, app::PlayMode mode)
 {
-    PlaySession session(app::PlayMode::Green);
+    PlaySession session(mode);
     for (auto _ : state) {
         session.Runtime.Scenes().Load("GamePlay");
         session.Driver->Frame();
     }
 }
 
+// A level start after the first: the content cache already holds the data
+// and the shared meshes, so this is what a replay or the next level costs.
+void BM_BuildPlayScene(benchmark::State& state) { BuildPlayScene(state, app::PlayMode::Green); }
+void BM_BuildCityPlayScene(benchmark::State& state) { BuildPlayScene(state, app::PlayMode::City); }
+
 } // namespace
 
 BENCHMARK(BM_GreenFrameWhileDriving)->Unit(benchmark::kMicrosecond)->Iterations(1200);
 BENCHMARK(BM_CityFrameWhileDriving)->Unit(benchmark::kMicrosecond)->Iterations(1200);
 BENCHMARK(BM_BuildPlayScene)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BuildCityPlayScene)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 BENCHMARK_MAIN();

@@ -44,16 +44,25 @@ protected:
     }
 };
 
-// The hidden levels are built as shells; the level the player starts has
-// every waiting passenger, and the next start builds its own level in full.
+// The hidden levels are built as shells, and the dressing of the modes not
+// played is left out; the level the player starts has every waiting
+// passenger, and the next start builds its own level and mode in full.
 TEST_F(LevelShellTest, OnlyTheRunningLevelHasItsPassengers)
 {
     Start(app::PlayMode::Snow, 7, 2);
     ASSERT_EQ(game::LevelManager::Instance.Get()->SelectedLevel, 7);
     ExpectOnlyRunningLevelPeopled(world::LevelMode::Snow, 7);
     EXPECT_TRUE(Visible("Levels/SnowLevel7/Passengers"));
+    // Only the mode being played is dressed.
+    EXPECT_FALSE(Find("SnowEnv")->Children().empty());
+    EXPECT_TRUE(Find("GreenEnv")->Children().empty());
+    EXPECT_EQ(Find("CityEnvironment/Furniture1"), nullptr);
 
     Start(app::PlayMode::City, 2, 1);
     ExpectOnlyRunningLevelPeopled(world::LevelMode::City, 2);
     EXPECT_GT(Find("Levels/CityLevel2/Passengers")->Children().size(), 0u);
+    EXPECT_NE(Find("CityEnvironment/Furniture1"), nullptr);
+    EXPECT_NE(Find("CityEnvironment/DressingCollision"), nullptr);
+    EXPECT_TRUE(Find("GreenEnv")->Children().empty());
+    EXPECT_TRUE(Find("SnowEnv")->Children().empty());
 }
