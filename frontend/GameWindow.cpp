@@ -146,7 +146,6 @@ bool GameWindow::Open(std::string* error)
             audio_.reset();
     }
     UpdateScreenSize();
-    WarmUpCopies();
     openedMs_ = StartClock::Ms();
     return true;
 }
@@ -200,7 +199,7 @@ void GameWindow::ProbeQuality(bool isContinuing)
 void GameWindow::WarmUpCopies()
 {
     // The copies of the 3D view onto the window at the scales it may take
-    // are built now rather than on the frame the view's scale first changes:
+    // are built early rather than on the frame the view's scale first changes:
     // a software driver compiles one for each kind of source size (a power
     // of two wide or high, or not), some 40 ms each. Only the kinds the
     // scale can reach are built, and not the window's own, which the first
@@ -208,7 +207,9 @@ void GameWindow::WarmUpCopies()
     const auto kind = [](int w, int h) { return ((w & (w - 1)) == 0 ? 1 : 0) + ((h & (h - 1)) == 0 ? 2 : 0); };
     bool isBuilt[4] = {false, false, false, false};
     isBuilt[kind(drawableWidth_, drawableHeight_)] = true;
-    const float low = isAdapting_ || options_.IsAdaptiveSceneScale ? options_.MinSceneScale : options_.SceneScale;
+    // Down to the lowest any quality level lets the scale go: the level may change later.
+    const float lowest = std::min(options_.MinSceneScale, RenderQuality::Of(QualityLevel::Low).MinViewScale);
+    const float low = isAdapting_ || options_.IsAdaptiveSceneScale ? lowest : options_.SceneScale;
     for (float scale = options_.SceneScale; scale >= low - 0.001f; scale -= 0.05f) {
         const int w = SceneSize(drawableWidth_, scale), h = SceneSize(drawableHeight_, scale);
         if (isBuilt[kind(w, h)])
@@ -223,9 +224,15 @@ void GameWindow::WarmUpCopies()
 
 void GameWindow::NoteFrameShown(engine::Runtime& rt)
 {
-    const double now = StartClock::Ms();
-    if (firstFrameMs_ < 0.0)
+    double now = StartClock::Ms();
+    if (firstFrameMs_ < 0.0) {
         firstFrameMs_ = now;
+        // Once the first frame is up, not before it: the player sees the
+        // game sooner, and the next frame (still the loading screen or the
+        // first of a level) waits for the copies instead.
+        WarmUpCopies();
+        now = StartClock::Ms();
+    }
     // The frame that first shows a newly loaded scene: the wait since the
     // frame before it (or since the window opened) is the scene change.
     const int load = rt.Scenes().LoadCount();
