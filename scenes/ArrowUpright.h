@@ -6,13 +6,14 @@ namespace scenes {
 // Keeps the guidance arrow's model level over the roof. The arrow object
 // turns to face its goal in full, so a goal close by and below (the stop
 // the bus stands at) would tip the model's nose down through the roof; the
-// model instead keeps only that heading, raises its nose by a fixed amount
-// so a camera behind and a little above the bus sees its top face, and
-// floats Lift metres over the arrow object's point.
+// model instead keeps only that heading, leans its top face by a fixed
+// amount towards the back of the bus, so the chase camera behind and a
+// little above sees that face, and floats Lift metres over the arrow
+// object's point.
 class ArrowUpright : public engine::Behaviour {
 public:
     float Lift = 1.0f;
-    float NoseUpDegrees = 25.0f;
+    float LeanDegrees = 25.0f;
 
     void OnLateUpdate() override { Level(); }
     void Level();
