@@ -172,7 +172,9 @@ private:
     void WarmUpCopies();
     void ApplyQuality(QualityLevel level);
     void ProbeQuality(bool isContinuing);
-    RenderQualityChoice quality_;
+    // High and fixed until SetQuality says otherwise: a window nobody set
+    // up for it never changes its picture with the machine's speed.
+    RenderQualityChoice quality_{false, QualityLevel::High};
     std::function<void(const RenderQualityChoice&)> onQualityMeasured_;
     std::vector<double> probeMs_;
     uint64_t probeCounter_ = 0;

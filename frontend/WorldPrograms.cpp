@@ -192,6 +192,9 @@ vec4 TerrainAlbedo(vec3 n)
         float w = smoothstep(0.12, 0.3, 1.0 - n.y);
         c = mix(c, texture(uLayer1, xz * uLayerScale[1]) * uLayerTint[1], w);
     }
+    // The per-vertex (low quality) form blends two layers: every layer is a
+    // texture read on every ground pixel, whatever the count says.
+#if !VERTEX_LIT
     if (uLayerCount > 2) {
         float w = smoothstep(0.6, 0.85, h) * (1.0 - smoothstep(0.35, 0.55, 1.0 - n.y));
         c = mix(c, texture(uLayer2, xz * uLayerScale[2]) * uLayerTint[2], w);
@@ -200,6 +203,7 @@ vec4 TerrainAlbedo(vec3 n)
         float w = 1.0 - smoothstep(0.02, 0.08, h);
         c = mix(c, texture(uLayer3, xz * uLayerScale[3]) * uLayerTint[3], w);
     }
+#endif
     return c;
 }
 #endif
