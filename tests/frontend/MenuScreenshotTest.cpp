@@ -35,7 +35,6 @@ using support::Picture;
 using support::Rgb;
 
 // The menu's own colours (scenes/MainMenuScene.cpp) where nothing tints them.
-constexpr Rgb kAmber{0xf2, 0xa5, 0x31};
 constexpr Rgb kRed{0xd6, 0x45, 0x3d};
 constexpr Rgb kLoadingBack{0x0d, 0x16, 0x21};
 
