@@ -289,13 +289,14 @@ void PlayInterfaceBuilder::AddLevelCompletePanel()
     ui_.LevelCompletePanel = complete.Parent();
 }
 
-// A loss's card: the time that was left, above its buttons.
+// A loss's card: the time that was left, above its buttons and clear of
+// the water card's title, which takes two lines.
 void PlayInterfaceBuilder::AddTimeLeft(engine::SceneObject& card, bool isTimeUp)
 {
     auto& details = card.Parent()->AddComponent<ResultDetails>();
     details.IsTimeUp = isTimeUp;
-    UiKit::Label(card, "TimeLeftCaption", "Time left", UiKit::Centre, {-70, -60}, {170, 40}, 24.0f, kCaption);
-    details.TimeLeftText = &UiKit::Label(card, "TimeLeftText", "--:--", UiKit::Centre, {70, -60}, {150, 50}, 34.0f, {1, 1, 1, 1}, true);
+    UiKit::Label(card, "TimeLeftCaption", "Time left", UiKit::Centre, {-70, -48}, {170, 40}, 24.0f, kCaption);
+    details.TimeLeftText = &UiKit::Label(card, "TimeLeftText", "--:--", UiKit::Centre, {70, -48}, {150, 44}, 34.0f, {1, 1, 1, 1}, true);
 }
 
 void PlayInterfaceBuilder::AddLevelFailPanel()
