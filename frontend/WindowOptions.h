@@ -26,6 +26,18 @@ struct WindowOptions {
     // budget and back up (to SceneScale) when there is time to spare.
     bool IsAdaptiveSceneScale = true;
     float MinSceneScale = 0.5f;
+
+    // A window of that size on the offscreen driver with no sound, as tests
+    // and screenshot tools open it.
+    static WindowOptions Offscreen(int width, int height)
+    {
+        WindowOptions o;
+        o.Width = width;
+        o.Height = height;
+        o.IsOffscreen = true;
+        o.IsAudioEnabled = false;
+        return o;
+    }
 };
 
 } // namespace frontend

@@ -86,11 +86,7 @@ protected:
         server_.Routes().Get("/popup.png", [](const httplib::Request&, httplib::Response& r) { r.set_content(QuarteredPng(160, 100, kPopUpQuarters), "image/png"); });
         server_.Start();
 
-        frontend::WindowOptions o;
-        o.Width = Width;
-        o.Height = Height;
-        o.IsOffscreen = true;
-        o.IsAudioEnabled = false;
+        const auto o = frontend::WindowOptions::Offscreen(Width, Height);
         window_ = std::make_unique<frontend::GameWindow>(o);
         std::string error;
         ASSERT_TRUE(window_->Open(&error)) << error;

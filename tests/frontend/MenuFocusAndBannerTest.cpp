@@ -282,11 +282,7 @@ TEST_F(SimulatedBannerViewTest, AHiddenDestroyedOrUnfilledBannerIsNotShown)
 // hidden.
 TEST_F(SimulatedBannerViewTest, TheWindowDrawsTheCardOverTheGameAndNothingOnceHidden)
 {
-    frontend::WindowOptions o;
-    o.Width = 640;
-    o.Height = 360;
-    o.IsOffscreen = true;
-    o.IsAudioEnabled = false;
+    const auto o = frontend::WindowOptions::Offscreen(640, 360);
     frontend::GameWindow window(o);
     std::string error;
     ASSERT_TRUE(window.Open(&error)) << error;

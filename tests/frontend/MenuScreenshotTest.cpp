@@ -86,11 +86,7 @@ class MenuRun {
 public:
     MenuRun(int width, int height, const std::string& tag) : width_(width), height_(height), tag_(tag)
     {
-        frontend::WindowOptions o;
-        o.Width = width;
-        o.Height = height;
-        o.IsOffscreen = true;
-        o.IsAudioEnabled = false;
+        const auto o = frontend::WindowOptions::Offscreen(width, height);
         window_ = std::make_unique<frontend::GameWindow>(o);
         std::string error;
         isOpen_ = window_->Open(&error);

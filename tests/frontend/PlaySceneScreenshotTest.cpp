@@ -62,11 +62,7 @@ class PlaySceneScreenshotTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        frontend::WindowOptions o;
-        o.Width = Width;
-        o.Height = Height;
-        o.IsOffscreen = true;
-        o.IsAudioEnabled = false;
+        const auto o = frontend::WindowOptions::Offscreen(Width, Height);
         window = std::make_unique<frontend::GameWindow>(o);
         std::string error;
         ASSERT_TRUE(window->Open(&error)) << error;
