@@ -6,7 +6,7 @@
 
 namespace scenes {
 
-void ModeGrip::OnFixedStep()
+void ModeGrip::OnCreate()
 {
     const game::GameManager* gm = game::GameManager::Instance();
     if (auto* controller = Owner().GetComponent<vehicle::VehicleController>())
