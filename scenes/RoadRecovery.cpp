@@ -116,12 +116,17 @@ void RoadRecovery::OnUpdate()
     // A new level or another bus forgets the old place: it belongs elsewhere.
     if (bus != sampledBus_.Get() || level != sampledLevel_.Get()) {
         place_.reset();
+        lastSampleTicks_ = -1;
         sampledBus_ = engine::WeakRef<vehicle::VehicleController>::From(bus);
         sampledLevel_ = engine::WeakRef<game::LevelData>::From(level);
     }
     const bool isFree = IsBusFree();
-    if (bus && isFree)
+    constexpr int64_t SampleEveryTicks = engine::GameClock::TicksPerSecond / 10;
+    const int64_t now = GetRuntime().Clock().GameTicks();
+    if (bus && isFree && (lastSampleTicks_ < 0 || now - lastSampleTicks_ >= SampleEveryTicks)) {
+        lastSampleTicks_ = now;
         Sample(*bus);
+    }
     if (Button)
         Button->SetActive(isFree && place_.has_value());
 }

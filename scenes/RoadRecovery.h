@@ -3,6 +3,7 @@
 #include "engine/MathTypes.h"
 #include "engine/WeakRef.h"
 
+#include <cstdint>
 #include <optional>
 
 namespace engine {
@@ -56,6 +57,9 @@ private:
     void Sample(vehicle::VehicleController& bus);
 
     std::optional<Place> place_;
+    // Game time of the last look at the roads: a look a tenth of a second
+    // is close enough, and the roads are searched whole each time.
+    int64_t lastSampleTicks_ = -1;
     engine::WeakRef<vehicle::VehicleController> sampledBus_;
     engine::WeakRef<game::LevelData> sampledLevel_;
 };
