@@ -1,6 +1,7 @@
 #include "scenes/ContentCache.h"
 
 #include "engine/Runtime.h"
+#include "engine/physics/CollisionMesh.h"
 #include "scenes/world/ContentLoader.h"
 #include "scenes/world/DressingScatter.h"
 #include "scenes/world/HeightField.h"
@@ -12,13 +13,20 @@ namespace scenes {
 
 namespace {
 
+std::shared_ptr<const engine::CollisionMesh> BuildCollision(world::CollisionMesh&& triangles)
+{
+    if (triangles.TriangleCount() == 0)
+        return nullptr;
+    return engine::CollisionMesh::Build(std::move(triangles.Vertices), std::move(triangles.Indices));
+}
+
 ContentCache::Dressing BuildDressing(const std::vector<world::DressingInstance>& items)
 {
     ContentCache::Dressing out;
     // The map orders the kinds; scene objects are numbered in that order.
     for (auto& [kind, mesh] : world::WorldGeometry::BuildDressing(items))
         out.Meshes.push_back(mesh);
-    out.Collision = world::WorldGeometry::BuildDressingCollision(items);
+    out.Collision = BuildCollision(world::WorldGeometry::BuildDressingCollision(items));
     return out;
 }
 
@@ -54,8 +62,26 @@ void ContentCache::Load(const std::string& dataDir)
     content_ = std::move(*loaded.Value);
     terrainMeshes_ = world::WorldGeometry::Build(content_.Terrain);
     cityMeshes_ = world::WorldGeometry::Build(content_.City);
+    // One copy of the triangles: the collision mesh takes them when built.
+    terrainCollision_.Triangles = std::move(terrainMeshes_.Collision);
+    cityCollision_.Triangles = std::move(cityMeshes_.Collision);
+    terrainMeshes_.Collision = {};
+    cityMeshes_.Collision = {};
     error_.clear();
 }
+
+const std::shared_ptr<const engine::CollisionMesh>& ContentCache::LazyCollision::Get()
+{
+    if (!Built && Triangles.TriangleCount() > 0) {
+        Built = BuildCollision(std::move(Triangles));
+        Triangles = {};
+    }
+    return Built;
+}
+
+const std::shared_ptr<const engine::CollisionMesh>& ContentCache::TerrainCollision() const { return terrainCollision_.Get(); }
+
+const std::shared_ptr<const engine::CollisionMesh>& ContentCache::CityCollision() const { return cityCollision_.Get(); }
 
 const ContentCache::Dressing& ContentCache::GreenDressing() const
 {

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/Component.h"
+#include "engine/physics/CollisionMesh.h"
 #include "engine/render/Mesh.h"
 #include "scenes/bus/BusModel.h"
 #include "scenes/world/CollisionMesh.h"
@@ -24,10 +25,11 @@ namespace scenes {
 class ContentCache : public engine::Component {
 public:
     // Trees, bushes and rocks (or the city's lamps, benches and bins) as one
-    // mesh per kind in a fixed order, and the solid boxes a bus bumps into.
+    // mesh per kind in a fixed order, and the solid boxes a bus bumps into
+    // (null when there are none).
     struct Dressing {
         std::vector<std::shared_ptr<const engine::Mesh>> Meshes;
-        world::CollisionMesh Collision;
+        std::shared_ptr<const engine::CollisionMesh> Collision;
     };
 
     // The cache of this runtime; reads the data on first use. Check IsOk().
@@ -36,6 +38,8 @@ public:
     bool IsOk() const { return error_.empty(); }
     const std::string& Error() const { return error_; }
     const world::GameContent& Content() const { return content_; }
+    // The drawn pieces. Their collision triangles are moved into the
+    // collision meshes below, so WorldMeshes::Collision is empty here.
     const world::WorldMeshes& TerrainMeshes() const { return terrainMeshes_; }
     const world::WorldMeshes& CityMeshes() const { return cityMeshes_; }
 
@@ -45,17 +49,31 @@ public:
     const Dressing& GreenDressing() const;
     const Dressing& SnowDressing() const;
     const Dressing& CityFurniture() const;
+    // What the bus drives on (ground, roads, bridges; the city's pavements
+    // and buildings too), with its tree: built on first use, then every
+    // load's ground collider shares it. Null when the map has no triangles.
+    const std::shared_ptr<const engine::CollisionMesh>& TerrainCollision() const;
+    const std::shared_ptr<const engine::CollisionMesh>& CityCollision() const;
     // The city's ground as drawn: a coarser grid than its collision.
     const std::shared_ptr<const engine::Mesh>& CityPictureGround() const;
     // The meshes of bus 0..3 (clamped).
     const BusModel::Parts& BusParts(int index) const;
 
 private:
+    // Triangles waiting to be built into a collision mesh on first use.
+    struct LazyCollision {
+        world::CollisionMesh Triangles;
+        std::shared_ptr<const engine::CollisionMesh> Built;
+        const std::shared_ptr<const engine::CollisionMesh>& Get();
+    };
+
     void Load(const std::string& dataDir);
 
     world::GameContent content_;
     world::WorldMeshes terrainMeshes_;
     world::WorldMeshes cityMeshes_;
+    mutable LazyCollision terrainCollision_;
+    mutable LazyCollision cityCollision_;
     mutable std::optional<Dressing> greenDressing_;
     mutable std::optional<Dressing> snowDressing_;
     mutable std::optional<Dressing> cityFurniture_;

@@ -32,11 +32,12 @@ using engine::Vec3;
 
 namespace {
 // Trunks, posts, fences and rocks stop the bus: one static mesh per environment.
-void AddDressingCollision(SceneObject& env, const world::CollisionMesh& solid)
+// The mesh and its tree are the cache's, shared by every load.
+void AddDressingCollision(SceneObject& env, const std::shared_ptr<const engine::CollisionMesh>& solid)
 {
-    if (solid.Vertices.empty())
+    if (!solid)
         return;
-    auto& collider = env.CreateChild("DressingCollision").AddComponent<engine::MeshCollider>(solid.Vertices, solid.Indices);
+    auto& collider = env.CreateChild("DressingCollision").AddComponent<engine::MeshCollider>(solid);
     collider.Layer = world::WorldGeometry::SCENERY_LAYER;
     env.GetRuntime().Physics().SetLayersCollide(world::WorldGeometry::SCENERY_LAYER, engine::PhysicsLayer::Passenger, false);
 }
@@ -83,7 +84,7 @@ void GamePlayScene::AddSunAndSky()
 // The terrain landscape shared by Green and Snow.
 void GamePlayScene::AddTerrain()
 {
-    SceneObject& env = AddEnvironment("TerrainEnvironment", cache_.TerrainMeshes(), modeLooks_.RoadMat, modeLooks_.RoadSidesMat);
+    SceneObject& env = AddEnvironment("TerrainEnvironment", cache_.TerrainMeshes(), cache_.TerrainCollision(), modeLooks_.RoadMat, modeLooks_.RoadSidesMat);
     SceneObject& terrainObject = env.CreateChild("Terrain");
     // The height grid starts at its origin corner, where its object stands.
     const engine::Vec2 origin = content_.Terrain.Ground().Origin();
@@ -116,7 +117,7 @@ void GamePlayScene::AddCity()
 {
     auto cityRoadMat = ScenePieces::Paint("CityRoad", {1, 1, 1, 1}, engine::Texture::Make("CityAsphalt", engine::TextureKind::Asphalt, {0.22f, 0.22f, 0.24f, 1}, {0.3f, 0.3f, 0.31f, 1}, 1.0f));
     auto cityKerbMat = ScenePieces::Paint("CityKerb", {0.7f, 0.7f, 0.7f, 1});
-    SceneObject& city = AddEnvironment("CityEnvironment", cache_.CityMeshes(), cityRoadMat, cityKerbMat);
+    SceneObject& city = AddEnvironment("CityEnvironment", cache_.CityMeshes(), cache_.CityCollision(), cityRoadMat, cityKerbMat);
     const world::WorldMeshes& m = cache_.CityMeshes();
     // The picture's ground is coarser than the collision's (see the cache).
     if (m.Ground)
@@ -242,12 +243,13 @@ void GamePlayScene::AddLevelManager()
 }
 
 SceneObject& GamePlayScene::AddEnvironment(const std::string& name, const world::WorldMeshes& meshes,
+                                           const std::shared_ptr<const engine::CollisionMesh>& collision,
                                            const std::shared_ptr<engine::Material>& roadMat,
                                            const std::shared_ptr<engine::Material>& sidesMat)
 {
     SceneObject& env = rt_.CreateObject(name);
-    if (!meshes.Collision.Vertices.empty()) {
-        auto& ground = env.CreateChild("GroundCollision").AddComponent<engine::MeshCollider>(meshes.Collision.Vertices, meshes.Collision.Indices);
+    if (collision) {
+        auto& ground = env.CreateChild("GroundCollision").AddComponent<engine::MeshCollider>(collision);
         ground.Layer = engine::PhysicsLayer::Default;
     }
     // Every map has roads, so its geometry always holds a road mesh.

@@ -5,10 +5,12 @@
 #include "scenes/world/LevelMode.h"
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 
 namespace engine {
+class CollisionMesh;
 class Image;
 class Runtime;
 class SceneObject;
@@ -51,8 +53,10 @@ private:
     void AddBuses();
     void AddLevelManager();
 
-    // The object with a map's collision, roads, road sides and bridges.
+    // The object with a map's collision, roads, road sides and bridges; the
+    // collision mesh is the cache's, shared by every load (null: none).
     engine::SceneObject& AddEnvironment(const std::string& name, const world::WorldMeshes& meshes,
+                                        const std::shared_ptr<const engine::CollisionMesh>& collision,
                                         const std::shared_ptr<engine::Material>& roadMat,
                                         const std::shared_ptr<engine::Material>& sidesMat);
     engine::SceneObject& AddDressing(const std::string& name, const std::optional<world::DressingSettings>& settings);

@@ -6,6 +6,8 @@
 #include "app/scenario/Autopilot.h"
 #include "app/scenario/ScenarioDriver.h"
 #include "engine/Runtime.h"
+#include "engine/physics/CollisionMesh.h"
+#include "scenes/ContentCache.h"
 #include "scenes/LevelRoute.h"
 #include "vehicle/VehicleController.h"
 #include "vehicle/VehicleSettings.h"
@@ -69,6 +71,12 @@ void BuildPlayScene(benchmark::State& state, app::PlayMode mode)
         session.Runtime.Scenes().Load("GamePlay");
         session.Driver->Frame();
     }
+    // The ground's triangles and trees, built once and shared by the loads.
+    const scenes::ContentCache& cache = scenes::ContentCache::Get(session.Runtime);
+    double bytes = 0.0;
+    for (const auto* mesh : {cache.TerrainCollision().get(), cache.CityCollision().get()})
+        bytes += mesh ? static_cast<double>(mesh->MemoryBytes()) : 0.0;
+    state.counters["ground collision MB"] = bytes / 1e6;
 }
 
 // A level start after the first: the content cache already holds the data

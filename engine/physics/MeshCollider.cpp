@@ -1,57 +1,56 @@
 #include "engine/physics/MeshCollider.h"
 
+#include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
 #include <btBulletCollisionCommon.h>
 
 namespace engine {
 
-static_assert(sizeof(Vec3) == 3 * sizeof(float), "Bullet reads vertices as packed floats");
-
 MeshCollider::MeshCollider() = default;
 
 MeshCollider::MeshCollider(std::vector<Vec3> vertices, std::vector<uint32_t> indices)
-    : vertices_(std::move(vertices)), indices_(std::move(indices))
+    : mesh_(CollisionMesh::Build(std::move(vertices), std::move(indices)))
 {
-    indices_.resize(indices_.size() / 3 * 3);
 }
+
+MeshCollider::MeshCollider(std::shared_ptr<const CollisionMesh> mesh) : mesh_(std::move(mesh)) {}
 
 MeshCollider::~MeshCollider()
 {
-    // The shape points into meshData_, which goes first.
+    // The wrapper points into the mesh, which may go with this collider.
     DropShape();
 }
 
 void MeshCollider::SetMesh(std::vector<Vec3> vertices, std::vector<uint32_t> indices)
 {
+    SetMesh(CollisionMesh::Build(std::move(vertices), std::move(indices)));
+}
+
+void MeshCollider::SetMesh(std::shared_ptr<const CollisionMesh> mesh)
+{
     bool was = BeginChange();
-    meshData_.reset();
-    vertices_ = std::move(vertices);
-    indices_ = std::move(indices);
-    indices_.resize(indices_.size() / 3 * 3);
+    mesh_ = std::move(mesh);
     EndChange(was);
+}
+
+const std::vector<Vec3>& MeshCollider::Vertices() const
+{
+    static const std::vector<Vec3> none;
+    return mesh_ ? mesh_->Vertices() : none;
+}
+
+const std::vector<uint32_t>& MeshCollider::Indices() const
+{
+    static const std::vector<uint32_t> none;
+    return mesh_ ? mesh_->Indices() : none;
 }
 
 std::unique_ptr<btCollisionShape> MeshCollider::CreateShape()
 {
-    meshData_.reset();
-    size_t triangles = indices_.size() / 3;
-    bool valid = triangles > 0;
-    for (uint32_t i : indices_)
-        valid = valid && i < vertices_.size();
-    if (!valid)
+    if (!mesh_ || mesh_->IsEmpty())
         return std::make_unique<btEmptyShape>();
-    // Bullet reads the vectors in place: Vec3 is three packed floats.
-    btIndexedMesh mesh;
-    mesh.m_numTriangles = static_cast<int>(triangles);
-    mesh.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(indices_.data());
-    mesh.m_triangleIndexStride = 3 * sizeof(uint32_t);
-    mesh.m_numVertices = static_cast<int>(vertices_.size());
-    mesh.m_vertexBase = reinterpret_cast<const unsigned char*>(vertices_.data());
-    mesh.m_vertexStride = sizeof(Vec3);
-    mesh.m_indexType = PHY_INTEGER;
-    mesh.m_vertexType = PHY_FLOAT;
-    meshData_ = std::make_unique<btTriangleIndexVertexArray>();
-    meshData_->addIndexedMesh(mesh, PHY_INTEGER);
-    return std::make_unique<btBvhTriangleMeshShape>(meshData_.get(), true, true);
+    // The base scales and marks the shape it is given: a wrapper of this
+    // collider's own over the shared tree, which stays as it was built.
+    return std::make_unique<btScaledBvhTriangleMeshShape>(mesh_->Native(), btVector3(1, 1, 1));
 }
 
 } // namespace engine

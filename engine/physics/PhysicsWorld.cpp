@@ -11,6 +11,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -135,7 +136,26 @@ struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorld) override
     {
         ChildIndex = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
+        if (normalInWorld)
+            UnscaleMeshNormal(result);
         return ClosestRayResultCallback::addSingleResult(result, normalInWorld);
+    }
+    // A scaled mesh collider reports the normal of its unscaled triangle,
+    // which leans the wrong way when the scale differs between axes.
+    static void UnscaleMeshNormal(btCollisionWorld::LocalRayResult& result)
+    {
+        const btCollisionShape* shape = result.m_collisionObject->getCollisionShape();
+        if (shape->getShapeType() != SCALED_TRIANGLE_MESH_SHAPE_PROXYTYPE)
+            return;
+        const btVector3& s = shape->getLocalScaling();
+        if (s.x() == s.y() && s.y() == s.z())
+            return;
+        if (std::abs(s.x()) < 1e-9f || std::abs(s.y()) < 1e-9f || std::abs(s.z()) < 1e-9f)
+            return;
+        const btMatrix3x3& basis = result.m_collisionObject->getWorldTransform().getBasis();
+        const btVector3 local = (basis.transpose() * result.m_hitNormalLocal) / s;
+        if (local.length2() > SIMD_EPSILON)
+            result.m_hitNormalLocal = basis * local.normalized();
     }
 };
 
