@@ -1,7 +1,11 @@
 #include "scenes/LevelContentBuilder.h"
 
 #include "engine/SceneObject.h"
+#include "engine/Runtime.h"
 #include "engine/anim/Animator.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsLayer.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/level/LevelData.h"
 #include "game/level/LevelManager.h"
@@ -12,6 +16,7 @@
 #include "scenes/bus/PassengerFactory.h"
 #include "scenes/world/LevelDefinition.h"
 #include "scenes/world/LevelMode.h"
+#include "scenes/world/WorldGeometry.h"
 
 #include <cmath>
 
@@ -22,13 +27,45 @@ namespace {
 using engine::SceneObject;
 using engine::Vec3;
 
-// The marker players see on the road: a translucent slab over the volume's floor.
-void Zone(SceneObject& volume, const world::TriggerBox& box, const std::shared_ptr<const engine::Mesh>& mesh, const std::shared_ptr<engine::Material>& material)
+// The marker players see on the road: a translucent slab over the volume's
+// floor, a bright frame round its edge, so where the bus has to stand reads
+// at a glance, and a post at each corner that shows the place from afar.
+void Zone(SceneObject& volume, const world::TriggerBox& box, const PlayLooks& looks, const std::shared_ptr<engine::Material>& material,
+          const std::shared_ptr<engine::Material>& edge)
 {
-    SceneObject& slab = ScenePieces::WithMesh(volume, "Marker", mesh, material);
+    auto unlit = [](SceneObject& o) {
+        if (auto* renderer = ScenePieces::Renderer(o))
+            renderer->IsCastingShadows = false;
+        return &o;
+    };
+    SceneObject& slab = ScenePieces::WithMesh(volume, "Marker", looks.ZoneMesh, material);
     slab.GetTransform().LocalScale = {box.Size.x, 1.0f, box.Size.z};
-    if (auto* renderer = ScenePieces::Renderer(slab))
-        renderer->IsCastingShadows = false;
+    unlit(slab);
+    const float hx = box.Size.x * 0.5f;
+    const float hz = box.Size.z * 0.5f;
+    constexpr float band = 0.35f;
+    struct Side {
+        Vec3 At;
+        Vec3 Scale;
+    };
+    const Side sides[] = {{{-hx + band * 0.5f, 0.01f, 0.0f}, {band, 1.0f, box.Size.z}},
+                          {{hx - band * 0.5f, 0.01f, 0.0f}, {band, 1.0f, box.Size.z}},
+                          {{0.0f, 0.01f, -hz + band * 0.5f}, {box.Size.x, 1.0f, band}},
+                          {{0.0f, 0.01f, hz - band * 0.5f}, {box.Size.x, 1.0f, band}}};
+    int n = 0;
+    for (const Side& side : sides) {
+        SceneObject& strip = ScenePieces::WithMesh(volume, "MarkerEdge" + std::to_string(++n), looks.ZoneMesh, edge);
+        strip.GetTransform().LocalPosition = side.At;
+        strip.GetTransform().LocalScale = side.Scale;
+        unlit(strip);
+    }
+    n = 0;
+    for (float x : {-hx, hx})
+        for (float z : {-hz, hz}) {
+            SceneObject& post = ScenePieces::WithMesh(volume, "MarkerPost" + std::to_string(++n), looks.PostMesh, edge);
+            post.GetTransform().LocalPosition = {x, 0.0f, z};
+            post.GetTransform().LocalScale = {0.7f, LevelContentBuilder::MarkerPostHeight / 1.2f, 0.7f};
+        }
 }
 
 SceneObject& Gate(SceneObject& parent, const world::GateData& data, const PlayLooks& looks, int index)
@@ -92,12 +129,18 @@ void LevelContentBuilder::AddBusStop()
 {
     const world::TriggerBox& stop = entry_.PickPoint;
     SceneObject& pick = ScenePieces::Volume(level_, "PickPoint", "PickPoint", stop);
-    Zone(pick, stop, looks_.ZoneMesh, looks_.StopZone);
+    Zone(pick, stop, looks_, looks_.StopZone, looks_.StopEdge);
     const Vec3 right(stop.Right().x, 0, stop.Right().y);
     SceneObject& sign = ScenePieces::WithMesh(level_, "BusStopSign", looks_.StopSign, looks_.SignBlue);
     sign.GetTransform().LocalPosition = stop.Position + right * (stop.Size.x * 0.5f + 1.2f);
     SceneObject& shelter = ScenePieces::WithMesh(level_, "Shelter", looks_.ShelterMesh, looks_.Shelter);
-    ScenePieces::Place(shelter, stop.Position + right * (stop.Size.x * 0.5f + 3.5f), stop.Heading - 90.0f);
+    ScenePieces::Place(shelter, stop.Position + right * (stop.Size.x * 0.5f + ShelterOffset), stop.Heading - 90.0f);
+    // Solid for the bus, which keeps clear of it by the width of the gap to
+    // the stop's volume; the passengers, who wait beside it and walk to the
+    // door, pass through scenery.
+    auto& solid = shelter.AddComponent<engine::BoxCollider>(ShelterSize, Vec3(0.0f, ShelterSize.y * 0.5f, 0.0f));
+    solid.Layer = world::WorldGeometry::SCENERY_LAYER;
+    rt_.Physics().SetLayersCollide(world::WorldGeometry::SCENERY_LAYER, engine::PhysicsLayer::Passenger, false);
 }
 
 int LevelContentBuilder::LevelToShow(world::LevelMode mode)
@@ -144,7 +187,7 @@ void LevelContentBuilder::AddPassengers(bool withFigures)
 void LevelContentBuilder::AddDropPoint()
 {
     SceneObject& drop = ScenePieces::Volume(level_, "DropPoint", "DropPoint", entry_.DropPoint);
-    Zone(drop, entry_.DropPoint, looks_.ZoneMesh, looks_.DropZone);
+    Zone(drop, entry_.DropPoint, looks_, looks_.DropZone, looks_.DropEdge);
     drop.SetActive(false);
     data_.DropPoint = &drop;
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "engine/MathTypes.h"
+
 #include <string>
 
 namespace engine {
@@ -38,6 +40,15 @@ public:
     // (the chosen mode and level, level 1 for a stray one); 0 when it shows
     // none of that mode, and -1 with no game manager to ask.
     static int LevelToShow(world::LevelMode mode);
+
+    // The shelter beside the pick-up: its middle this far out from the
+    // side of the stop's volume, and its solid box (along the road, up,
+    // across it).
+    static constexpr float ShelterOffset = 3.5f;
+    static constexpr engine::Vec3 ShelterSize{3.0f, 2.5f, 1.4f};
+    // The posts at the corners of a stop's marker, tall enough to be seen
+    // over a bend or a rise well before the bus gets there.
+    static constexpr float MarkerPostHeight = 4.5f;
 
 private:
     LevelContentBuilder(engine::Runtime& rt, engine::SceneObject& level, const world::LevelDefinition& entry, const PlayLooks& looks);

@@ -6,6 +6,7 @@
 #include "engine/ui/Image.h"
 #include "scenes/MinimapView.h"
 #include "scenes/RoadRecovery.h"
+#include "scenes/StopHints.h"
 #include "scenes/UiKit.h"
 #include "scenes/world/GameContent.h"
 
@@ -32,6 +33,16 @@ PlayGuidanceBuilder::Result PlayGuidanceBuilder::Build(engine::Runtime& rt, cons
         view.CityRoads = &content.City.Roads();
         view.RadiusPixels = 100.0f;
         result.Minimap = &view;
+        // What the bus waits for at a stop, over the speed, clear of the
+        // door button and the hand that points at it.
+        engine::SceneObject& hintPanel = UiKit::Panel(*play, "StopHint", UiKit::Bottom, {0, -166}, {300, 44}, UiKit::Rgb(0x1b2430, 0.82f));
+        hintPanel.GetComponent<engine::Image>()->IsRaycastTarget = false;
+        auto& hints = hintPanel.Parent()->AddComponent<StopHints>();
+        hints.Label = &UiKit::Label(hintPanel, "Text", "", UiKit::Centre, {0, 0}, {290, 40}, 18.0f, {1, 1, 1, 1}, true);
+        hints.Panel = &hintPanel;
+        hints.Ring = play->FindChild("ParkingImage");
+        hints.DoorButton = play->FindChild("OpenDoorButton");
+        hintPanel.SetActive(false);
     }
     result.Recovery = &recovery;
     return result;

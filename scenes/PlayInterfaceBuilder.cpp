@@ -1,6 +1,7 @@
 #include "scenes/PlayInterfaceBuilder.h"
 
 #include "engine/AudioSource.h"
+#include "engine/Behaviour.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/DragArea.h"
 #include "engine/ui/Image.h"
@@ -10,9 +11,14 @@
 #include "game/ads/CPIconAd.h"
 #include "game/level/Horn.h"
 #include "game/level_ui/PlayUI.h"
+#include "game/state/GameManager.h"
 #include "scenes/MenuLinks.h"
 #include "scenes/ResultDetails.h"
 #include "scenes/UiKit.h"
+
+#include <cmath>
+#include "vehicle/VehicleController.h"
+#include "vehicle/VehicleSettings.h"
 #include "vehicle/ui/DashboardButton.h"
 #include "vehicle/ui/MobileDrivingControls.h"
 #include "vehicle/ui/Speedometer.h"
@@ -32,6 +38,7 @@ const Vec4 kAmber = UiKit::Rgb(0xf2a531);
 const Vec4 kBlue = UiKit::Rgb(0x2f7fd6);
 const Vec4 kGlow = UiKit::Rgb(0xffd54a, 0.95f);
 const Vec4 kCaption{0.8f, 0.85f, 0.9f, 1};
+const Vec4 kDim{0.55f, 0.6f, 0.66f, 0.7f};
 
 engine::Button& Bind(engine::Button& b, std::function<void()> handler)
 {
@@ -56,6 +63,50 @@ engine::SceneObject& PassThroughPanel(engine::SceneObject& parent, const std::st
     engine::SceneObject& o = UiKit::Panel(parent, name, anchor, at, size, color, picture);
     o.GetComponent<engine::Image>()->IsRaycastTarget = false;
     return o;
+}
+
+// Lights the gear the bus is in beside the lever from the start, before the
+// lever was first moved (its own glows show only once it has been), and
+// dims the other two. It reads the bus and leaves the lever alone.
+class GearMarks : public engine::Behaviour {
+public:
+    engine::Text* D = nullptr;
+    engine::Text* N = nullptr;
+    engine::Text* R = nullptr;
+
+    void OnUpdate() override
+    {
+        const vehicle::VehicleController* bus = vehicle::VehicleSettings::Get(GetRuntime()).ActivePlayerVehicle.Get();
+        const char engaged = !bus ? ' ' : bus->IsNeutral ? 'N' : bus->CurrentGear() < 0 ? 'R' : 'D';
+        if (D)
+            D->Color = engaged == 'D' ? kGreen : kDim;
+        if (N)
+            N->Color = engaged == 'N' ? kAmber : kDim;
+        if (R)
+            R->Color = engaged == 'R' ? kRed : kDim;
+    }
+};
+
+// The speed's box turns amber above the speed a newcomer can still take a
+// bend at, and red well above it: lower on snow, where the tyres slip.
+class SpeedCue : public engine::Behaviour {
+public:
+    engine::Image* Box = nullptr;
+    float CarefulKmh = 45.0f;
+
+    void OnUpdate() override
+    {
+        const vehicle::VehicleController* bus = vehicle::VehicleSettings::Get(GetRuntime()).ActivePlayerVehicle.Get();
+        const float speed = bus ? std::fabs(bus->SpeedKmh()) : 0.0f;
+        if (Box)
+            Box->Color = speed > CarefulKmh + 10.0f ? UiKit::Rgb(0xb8322c, 0.9f) : speed > CarefulKmh ? UiKit::Rgb(0xb9781c, 0.9f) : kDark;
+    }
+};
+
+bool IsSnow()
+{
+    const game::GameManager* gm = game::GameManager::Instance();
+    return gm && gm->IsSnowMode;
 }
 
 } // namespace
@@ -107,7 +158,9 @@ void PlayInterfaceBuilder::AddTopBar()
     engine::SceneObject& timeBox = PassThroughPanel(*play_, "TimePanel", UiKit::Top, {0, 18}, {200, 64}, kDark);
     ui_.TimeText = &UiKit::Label(timeBox, "TimeText", "--:--", UiKit::Centre, {0, 0}, {190, 60}, 40.0f, {1, 1, 1, 1}, true);
 
-    engine::SceneObject& parking = UiKit::Panel(*play_, "ParkingImage", UiKit::Top, {0, 180}, {140, 140}, kGreen, "ring");
+    // The stop indicator sits right of the countdown, clear of the notices
+    // under it and of the guidance arrow over the bus.
+    engine::SceneObject& parking = UiKit::Panel(*play_, "ParkingImage", UiKit::Top, {370, 24}, {140, 140}, kGreen, "ring");
     parkingImage_ = parking.GetComponent<engine::Image>();
     parkingImage_->FillMethod = engine::ImageFillMethod::Radial360;
     parkingImage_->SetFillAmount(0.0f);
@@ -197,6 +250,11 @@ void PlayInterfaceBuilder::AddGearLever()
     auto& leverButton = leverObject.AddComponent<vehicle::DashboardButton>();
     leverButton.Kind = vehicle::DashboardButtonKind::GearLever;
     leverButton.OnValueChangedExtension = [ui = &ui_](vehicle::DashboardButton& b, float value) { ui->OnGearLeverValueChanged(b, value); };
+    // The three positions always read, dimmed; the one engaged lights over them.
+    auto& marks = gear.AddComponent<GearMarks>();
+    marks.D = &UiKit::Label(gear, "DMark", "D", UiKit::Top, {-30, 12}, {30, 30}, 24.0f, kDim, true);
+    marks.N = &UiKit::Label(gear, "NMark", "N", UiKit::Centre, {-30, 0}, {30, 30}, 24.0f, kDim, true);
+    marks.R = &UiKit::Label(gear, "RMark", "R", UiKit::Bottom, {-30, -12}, {30, 30}, 24.0f, kDim, true);
     ui_.DGlow = &UiKit::Label(gear, "DGlow", "D", UiKit::Top, {-30, 12}, {30, 30}, 24.0f, kGreen, true).Owner();
     ui_.NGlow = &UiKit::Label(gear, "NGlow", "N", UiKit::Centre, {-30, 0}, {30, 30}, 24.0f, kAmber, true).Owner();
     ui_.RGlow = &UiKit::Label(gear, "RGlow", "R", UiKit::Bottom, {-30, -12}, {30, 30}, 24.0f, kRed, true).Owner();
@@ -212,6 +270,10 @@ void PlayInterfaceBuilder::AddDrivingControls()
 {
     engine::SceneObject& controls = UiKit::Fill(*play_, "DrivingControls");
     auto& driving = controls.AddComponent<vehicle::MobileDrivingControls>();
+    // On snow, held steering at speed turns the wheel less far: the tyres
+    // would let go at the dry lock.
+    if (IsSnow())
+        driving.Ramp.LimitAtSpeed = SnowSteerLimitAtSpeed;
     engine::SceneObject& steer = UiKit::Fill(controls, "Steer");
     engine::SceneObject& wheelSet = UiKit::Fill(controls, "Arrow");
     driving.SteerLeftButton = &UiKit::MakeButton(steer, "SteerLeft", "arrow/left", "", UiKit::BottomLeft, {30, -40}, {130, 130}, kButton);
@@ -233,6 +295,9 @@ void PlayInterfaceBuilder::AddSpeedometer()
     engine::SceneObject& speedBox = PassThroughPanel(*play_, "Speed", UiKit::Bottom, {0, -110}, {150, 46}, kDark);
     auto& speedText = UiKit::Label(speedBox, "SpeedText", "0 km/h", UiKit::Centre, {0, 0}, {150, 46}, 26.0f, {1, 1, 1, 1}, true);
     speedBox.AddComponent<vehicle::Speedometer>().Label = &speedText;
+    auto& cue = speedBox.AddComponent<SpeedCue>();
+    cue.Box = speedBox.GetComponent<engine::Image>();
+    cue.CarefulKmh = IsSnow() ? SnowCarefulKmh : DryCarefulKmh;
 }
 
 // Notices shown for a few seconds.

@@ -31,6 +31,12 @@ public:
     };
     static Result Build(engine::Runtime& rt, const Assets& assets);
 
+    // Above these the speed's box warns (amber, then red 10 km/h higher).
+    static constexpr float DryCarefulKmh = 45.0f;
+    static constexpr float SnowCarefulKmh = 32.0f;
+    // How far held steering turns the wheel from 60 km/h on, on snow.
+    static constexpr float SnowSteerLimitAtSpeed = 0.5f;
+
 private:
     PlayInterfaceBuilder(engine::Runtime& rt, const Assets& assets);
 

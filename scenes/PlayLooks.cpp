@@ -13,6 +13,8 @@ using engine::Mat4;
 PlayLooks::PlayLooks()
     : StopZone(ScenePieces::Paint("StopZone", {0.15f, 0.85f, 0.35f, 0.35f})),
       DropZone(ScenePieces::Paint("DropZone", {1.0f, 0.62f, 0.1f, 0.38f})),
+      StopEdge(ScenePieces::Paint("StopEdge", {0.35f, 1.0f, 0.5f, 1.0f})),
+      DropEdge(ScenePieces::Paint("DropEdge", {1.0f, 0.72f, 0.2f, 1.0f})),
       Pole(ScenePieces::Paint("Pole", {0.55f, 0.57f, 0.6f, 1.0f})),
       SignBlue(ScenePieces::Paint("SignBlue", {0.1f, 0.35f, 0.8f, 1.0f})),
       Shelter(ScenePieces::Paint("Shelter", {0.7f, 0.8f, 0.9f, 0.55f})),
@@ -29,6 +31,8 @@ PlayLooks::PlayLooks()
     Shelter->IsTransparent = true;
     StopZone->Emissive = {0.05f, 0.3f, 0.1f};
     DropZone->Emissive = {0.35f, 0.2f, 0.0f};
+    StopEdge->Emissive = {0.15f, 0.5f, 0.2f};
+    DropEdge->Emissive = {0.55f, 0.35f, 0.05f};
     // A little glow so it reads in the shade, little enough that its lit top
     // and its shaded sides still differ.
     Arrow->Emissive = {0.16f, 0.12f, 0.0f};

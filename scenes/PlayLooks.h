@@ -14,6 +14,9 @@ public:
 
     std::shared_ptr<engine::Material> StopZone;
     std::shared_ptr<engine::Material> DropZone;
+    // The frames and corner posts of the two zones: opaque and glowing.
+    std::shared_ptr<engine::Material> StopEdge;
+    std::shared_ptr<engine::Material> DropEdge;
     std::shared_ptr<engine::Material> Pole;
     std::shared_ptr<engine::Material> SignBlue;
     std::shared_ptr<engine::Material> Shelter;

@@ -91,7 +91,31 @@ void RoadRecovery::Sample(vehicle::VehicleController& bus)
     const float ride = std::max(at.y - surface, 0.0f);
     const engine::Vec2 facing(t.Forward().x, t.Forward().z);
     const engine::Vec2 along = glm::dot(facing, hit.Direction) >= 0.0f ? hit.Direction : -hit.Direction;
-    place_ = Place{engine::Vec3(point.x, pointSurface + ride + kSettleHeight, point.y), along};
+    place_ = Place{engine::Vec3(point.x, pointSurface + ride + kSettleHeight, point.y), along, hit.Road, lane, ride};
+}
+
+RoadRecovery::Place RoadRecovery::Target(const vehicle::VehicleController& bus) const
+{
+    const world::RoadNetwork* roads = Roads();
+    if (!roads || place_->Road < 0)
+        return *place_;
+    const engine::Vec3 at = bus.GetTransform().Position();
+    const world::RoadHit hit = roads->Project(place_->Road, engine::Vec2(at.x, at.z));
+    if (!hit.IsValid() || hit.Distance > BesideMetres)
+        return *place_;
+    // The same lane, facing along the road the way the bus last drove.
+    const engine::Vec2 along = glm::dot(place_->Direction, hit.Direction) >= 0.0f ? hit.Direction : -hit.Direction;
+    const engine::Vec2 right(hit.Direction.y, -hit.Direction.x);
+    const float lane = std::clamp(place_->Lane, -hit.HalfWidth * 0.5f, hit.HalfWidth * 0.5f);
+    const engine::Vec2 point = hit.Point + right * lane;
+    float surface = 0.0f;
+    if (!roads->SurfaceHeight(point, surface))
+        return *place_;
+    Place beside = *place_;
+    beside.Position = engine::Vec3(point.x, surface + place_->Ride + kSettleHeight, point.y);
+    beside.Direction = along;
+    beside.Lane = lane;
+    return beside;
 }
 
 bool RoadRecovery::Recover()
@@ -100,10 +124,11 @@ bool RoadRecovery::Recover()
     if (!bus || !place_ || !IsBusFree())
         return false;
     auto* body = bus->Owner().GetComponent<engine::PhysicsBody>();
+    const Place target = Target(*bus);
     engine::Transform& t = bus->GetTransform();
     // Moving the object teleports its body; then it is brought to rest.
-    t.SetPosition(place_->Position);
-    t.SetRotation(engine::HeadingDegrees(glm::degrees(std::atan2(place_->Direction.x, place_->Direction.y))));
+    t.SetPosition(target.Position);
+    t.SetRotation(engine::HeadingDegrees(glm::degrees(std::atan2(target.Direction.x, target.Direction.y))));
     body->SetVelocity(engine::Vec3(0.0f));
     body->SetAngularVelocity(engine::Vec3(0.0f));
     return true;

@@ -35,6 +35,9 @@ public:
     engine::SceneObject* Button = nullptr;
     // The bus's centre must be this far inside the road's edge to count as on it.
     float EdgeMargin = 0.5f;
+    // A bus at most this far from the road it last stood on goes back to
+    // the road beside where it is now.
+    float BesideMetres = 25.0f;
 
     // Where the bus would be put back, if a place is known.
     bool HasPlace() const { return place_.has_value(); }
@@ -51,7 +54,15 @@ private:
     struct Place {
         engine::Vec3 Position{0.0f};
         engine::Vec2 Direction{0.0f, 1.0f};   // along the road, the way the bus faced
+        int Road = -1;
+        float Lane = 0.0f;                    // m right of the centreline
+        float Ride = 0.0f;                    // the bus's height over the road
     };
+    // Where on the road it last stood the bus goes back to: level with
+    // where it is now if that is close (so a bus that ran along beside the
+    // road for a while is not sent back to where it left it), else the
+    // place itself.
+    Place Target(const vehicle::VehicleController& bus) const;
     const world::RoadNetwork* Roads() const;
     vehicle::VehicleController* Bus() const;
     void Sample(vehicle::VehicleController& bus);

@@ -11,6 +11,13 @@ float SteeringRamp::Rate(float speedKmh) const
     return RateAtRest + (RateAtSpeed - RateAtRest) * share;
 }
 
+float SteeringRamp::Limit(float speedKmh) const
+{
+    const float span = SlowestAtKmh - LimitFromKmh;
+    const float share = span > 0.0f ? std::clamp((std::fabs(speedKmh) - LimitFromKmh) / span, 0.0f, 1.0f) : 1.0f;
+    return std::clamp(1.0f + (LimitAtSpeed - 1.0f) * share, 0.0f, 1.0f);
+}
+
 float SteeringRamp::Return(float& current, float target, float dt) const
 {
     // The gap closes at ReturnSharpness times itself, but never slower than
@@ -43,7 +50,8 @@ float SteeringRamp::Return(float& current, float target, float dt) const
 float SteeringRamp::Step(float current, float target, float speedKmh, float dt) const
 {
     current = std::clamp(current, -1.0f, 1.0f);
-    target = std::clamp(target, -1.0f, 1.0f);
+    const float limit = Limit(speedKmh);
+    target = std::clamp(target, -limit, limit);
     if (dt <= 0.0f || current == target)
         return current;
     // Over to the other side: back through the centre first, then turn in
@@ -57,8 +65,18 @@ float SteeringRamp::Step(float current, float target, float speedKmh, float dt) 
         Return(current, target, dt);
         return current;
     }
-    const float step = Rate(speedKmh) * dt;
-    return current < target ? std::min(target, current + step) : std::max(target, current - step);
+    // Turning in: quickly up to QuickShare, then at the rate for the speed.
+    const float sign = target > current ? 1.0f : -1.0f;
+    float size = std::fabs(current);
+    const float goal = std::fabs(target);
+    const float quickTo = std::min(goal, std::max(QuickShare, 0.0f));
+    if (size < quickTo && QuickRate > 0.0f) {
+        const float quick = std::min(quickTo - size, QuickRate * dt);
+        size += quick;
+        dt -= quick / QuickRate;
+    }
+    size = std::min(goal, size + Rate(speedKmh) * std::max(dt, 0.0f));
+    return sign * size;
 }
 
 } // namespace vehicle

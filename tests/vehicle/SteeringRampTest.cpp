@@ -20,11 +20,13 @@ float Hold(const SteeringRamp& ramp, float start, float target, float speedKmh, 
 
 } // namespace
 
-// Full right held from straight ahead, with the default tuning: 2 of the
-// range a second at rest, falling to 0.7 at 60 km/h and staying there
-// above it, either way of travel. Every case gives the same at 30, 60 and
-// 120 steps a second.
-TEST(SteeringRamp, TurnsInMoreSlowlyTheFasterTheBusGoes)
+// Full right held from straight ahead, with the default tuning: the first
+// quarter of the range at 6 a second, so a tap answers at once, then 2 of
+// the range a second at rest, falling to 0.7 at 60 km/h and staying there
+// above it, either way of travel; held at speed it stops short of full
+// lock, at 0.65 of it from 60 km/h on. Every case gives the same at 30, 60
+// and 120 steps a second.
+TEST(SteeringRamp, AnswersATapAtOnceThenTurnsInMoreSlowlyAndLessFarTheFasterTheBusGoes)
 {
     const SteeringRamp ramp;
     struct Case {
@@ -33,13 +35,17 @@ TEST(SteeringRamp, TurnsInMoreSlowlyTheFasterTheBusGoes)
         float Steer;
     };
     const Case cases[] = {
-        {0.0f, 0.2f, 0.4f},   {0.0f, 0.5f, 1.0f},  {0.0f, 2.0f, 1.0f},  {30.0f, 0.5f, 0.675f},
-        {60.0f, 0.5f, 0.35f}, {60.0f, 1.0f, 0.7f}, {90.0f, 1.0f, 0.7f}, {-30.0f, 0.5f, 0.675f},
+        {0.0f, 0.1f, 0.366667f},  {0.0f, 0.2f, 0.566667f}, {0.0f, 0.5f, 1.0f},      {0.0f, 2.0f, 1.0f},
+        {50.0f, 0.1f, 0.303472f}, {30.0f, 0.5f, 0.86875f}, {-30.0f, 0.5f, 0.86875f}, {30.0f, 2.0f, 0.9125f},
+        {60.0f, 0.5f, 0.570833f}, {60.0f, 1.0f, 0.65f},    {90.0f, 1.0f, 0.65f},
     };
     for (const Case& c : cases)
         for (float hz : {30.0f, 60.0f, 120.0f})
             EXPECT_NEAR(Hold(ramp, 0.0f, 1.0f, c.SpeedKmh, c.HoldSeconds, 1.0f / hz), c.Steer, 1e-4f)
                 << c.SpeedKmh << " km/h for " << c.HoldSeconds << " s at " << hz << " Hz";
+    // Turned in at a standstill and then driven off, the held wheel eases
+    // back to the limit for the new speed.
+    EXPECT_NEAR(Hold(ramp, 1.0f, 1.0f, 60.0f, 1.0f, 1.0f / 60.0f), 0.65f, 1e-4f);
 }
 
 // Let go at full lock, the wheel comes back like 1 - e^(-6 t) until it is
@@ -66,9 +72,10 @@ TEST(SteeringRamp, ReturnsToTheCentreQuicklyThenGentlyAndCrossesOverThroughIt)
                 EXPECT_NEAR(Hold(ramp, c.Start, c.Target, speed, c.Seconds, 1.0f / hz), c.Steer, 1e-4f)
                     << c.Start << " to " << c.Target << " after " << c.Seconds << " s at " << hz << " Hz, " << speed << " km/h";
     // Full right to full left: 0.58 s back to the centre, then 0.22 s
-    // turning in at 2 a second at rest, at 0.92 at 50 km/h.
+    // turning in, the first quarter quickly and the rest at 2 a second at
+    // rest, at 0.92 at 50 km/h.
     for (float hz : {30.0f, 120.0f}) {
-        EXPECT_NEAR(Hold(ramp, 1.0f, -1.0f, 0.0f, 0.8f, 1.0f / hz), -0.43836f, 1e-4f) << hz;
-        EXPECT_NEAR(Hold(ramp, 1.0f, -1.0f, 50.0f, 0.8f, 1.0f / hz), -0.20092f, 1e-4f) << hz;
+        EXPECT_NEAR(Hold(ramp, 1.0f, -1.0f, 0.0f, 0.8f, 1.0f / hz), -0.60503f, 1e-4f) << hz;
+        EXPECT_NEAR(Hold(ramp, 1.0f, -1.0f, 50.0f, 0.8f, 1.0f / hz), -0.41272f, 1e-4f) << hz;
     }
 }

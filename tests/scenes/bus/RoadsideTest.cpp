@@ -5,9 +5,12 @@
 #include "engine/physics/PhysicsLayer.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "game/level/LevelData.h"
+#include "scenes/LevelContentBuilder.h"
+#include "scenes/PlayLooks.h"
 #include "scenes/RoadRecovery.h"
 #include "scenes/bus/BusFactory.h"
 #include "scenes/bus/ModeGrip.h"
+#include "scenes/world/LevelDefinition.h"
 #include "scenes/world/RoadNetwork.h"
 #include "scenes/world/WorldGeometry.h"
 #include "vehicle/VehicleController.h"
@@ -108,6 +111,25 @@ TEST(RoadRecovery, PutsTheBusBackOnTheRoadFacingAlongItAtRest)
     }
 }
 
+// A bus that left the road and ran on beside it goes back to the road level
+// with where it is now, in its own lane, not to where it left it.
+TEST(RoadRecovery, PutsTheBusBackBesideWhereItIsNow)
+{
+    for (float heading : {10.0f, 170.0f}) {
+        SCOPED_TRACE(heading);
+        Fixture f(heading);
+        f.Rt.RunFor(1.0, kStep);
+        ASSERT_TRUE(f.Recovery->HasPlace());
+        f.Bus->GetTransform().SetPosition({14.0f, 0.5f, 70.0f});
+        f.Rt.RunFor(0.5, kStep);
+        ASSERT_TRUE(f.Recovery->Recover());
+        const engine::Transform& t = f.Bus->GetTransform();
+        EXPECT_NEAR(t.Position().x, 1.5f, 0.3f);
+        EXPECT_NEAR(t.Position().z, 70.0f, 1.0f);
+        EXPECT_GT(t.Forward().z * (heading < 90.0f ? 1.0f : -1.0f), 0.999f);
+    }
+}
+
 // Inside a stop's volume and while boarding (the bus is held
 // kinematic) there is no way back: the button hides and a press does nothing.
 TEST(RoadRecovery, IsHiddenAtAStopAndWhileBoarding)
@@ -177,6 +199,51 @@ TEST(RoadsideScenery, StopsABusDrivenAtIt)
     // Bushes and snow banks stay soft: they give no solid box at all.
     EXPECT_TRUE(world::WorldGeometry::BuildDressingCollision({{Kind::Bush, Vec3(0.0f), 0.0f, 1.0f}, {Kind::SnowBank, Vec3(0.0f), 0.0f, 1.0f}})
                     .Vertices.empty());
+}
+
+// The shelter beside a stop is solid: a bus driven flat out at it along the
+// kerb stops short of it, while one driven along the stop's own lane passes
+// right through the stop's volume and on, nothing in its way.
+TEST(RoadsideScenery, ShelterStopsABusOnTheKerbButNotOneInTheStopsLane)
+{
+    for (float stopHeading : {0.0f, 30.0f}) {
+        SCOPED_TRACE(stopHeading);
+        engine::Runtime rt;
+        Ground(rt);
+        world::LevelDefinition entry;
+        const engine::Vec2 forward(std::sin(glm::radians(stopHeading)), std::cos(glm::radians(stopHeading)));
+        const engine::Vec2 right(forward.y, -forward.x);
+        entry.PickPoint.Position = Vec3(forward.x, 0.0f, forward.y) * 40.0f;
+        entry.PickPoint.Heading = stopHeading;
+        entry.DropPoint.Position = {200.0f, 0.0f, 200.0f};
+        const scenes::PlayLooks looks;
+        SceneObject& levels = rt.CreateObject("Levels");
+        SceneObject& level = scenes::LevelContentBuilder::Build(rt, levels, "Level1", entry, looks, scenes::LevelContentBuilder::Detail::Shell);
+        level.SetActive(true);
+        struct Case {
+            float Side;   // m to the right of the stop's middle
+            bool Blocked;
+        };
+        const float shelterSide = entry.PickPoint.Size.x * 0.5f + scenes::LevelContentBuilder::ShelterOffset;
+        for (const Case& c : {Case{shelterSide, true}, Case{0.0f, false}, Case{-1.0f, false}}) {
+            SCOPED_TRACE(c.Side);
+            const engine::Vec2 start = right * c.Side;
+            SceneObject& bus = BusAt(rt, {start.x, 0.4f, start.y}, stopHeading);
+            auto& controller = *bus.GetComponent<vehicle::VehicleController>();
+            controller.StartEngine();
+            controller.Controls.Gas = 1.0f;
+            rt.RunFor(12.0, kStep);
+            const Vec3 at = bus.GetTransform().Position();
+            const float along = glm::dot(engine::Vec2(at.x, at.z), forward);
+            if (c.Blocked) {
+                EXPECT_LT(along, 40.0f - scenes::LevelContentBuilder::ShelterSize.x * 0.5f - 3.0f);
+                EXPECT_GT(along, 20.0f);   // it did drive up to it
+            } else {
+                EXPECT_GT(along, 80.0f);
+            }
+            bus.SetActive(false);
+        }
+    }
 }
 
 // Every bus carries its dry grip and loses some of it on snow; with no game

@@ -160,16 +160,17 @@ TEST_F(DrivingControlsTest, SteeringWheelTurnsWithTheFingerUpToItsLockAndSprings
     EXPECT_NEAR(picture->RotationDegrees, 90.0f, 1e-3f);
 }
 
-// The keyboard's steer is eased by the ramp (at a standstill, 2 of the range
-// a second) and comes back smoothly when let go; a script's or the
-// autopilot's direct steer is taken as it is.
+// The keyboard's steer is eased by the ramp (at a standstill, the first
+// quarter of the range at once, then 2 of it a second) and comes back
+// smoothly when let go; a script's or the autopilot's direct steer is taken
+// as it is.
 TEST_F(DrivingControlsTest, PlayerSteerIsEasedAndADirectSteerIsNot)
 {
     DrivingControls keys;
     keys.Steer = 1.0f;
     controls->SetPlayerInput(keys);
     Frames(15);
-    EXPECT_NEAR(bus->Controls.Steer, 0.5f, 1e-4f);
+    EXPECT_NEAR(bus->Controls.Steer, 0.25f + (0.25f - 0.25f / 6.0f) * 2.0f, 1e-4f);
     Frames(30);
     EXPECT_EQ(bus->Controls.Steer, 1.0f);
     controls->SetPlayerInput(DrivingControls{});
