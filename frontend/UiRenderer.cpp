@@ -42,7 +42,21 @@ void main()
 }
 )";
 
-const char* UiFragment = R"(
+// Most of the interface is plain pictures and text: their shader only
+// samples and tints, which a software rasteriser runs several times faster
+// than one that carries the fill branches. Fills take the second shader.
+const char* UiPlainFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+layout(location = 0) out vec4 oColor;
+void main()
+{
+    oColor = texture(uTexture, vUv) * vColor;
+}
+)";
+
+const char* UiFillFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
 in vec2 vLocal;
@@ -57,7 +71,7 @@ void main()
         discard;
     if (method == 2 && 1.0 - vLocal.y > amount)
         discard;
-    if (method == 3 && amount < 1.0) {
+    if (method == 3) {
         // Clockwise from the top, as a stop timer empties or fills.
         vec2 d = vLocal - vec2(0.5);
         float turn = atan(d.x, -d.y) / 6.2831853;
@@ -88,7 +102,7 @@ UiRenderer::~UiRenderer()
 
 bool UiRenderer::Init(std::string* error)
 {
-    if (!shader_.Build(UiVertex, UiFragment, error))
+    if (!plainShader_.Build(UiVertex, UiPlainFragment, error) || !fillShader_.Build(UiVertex, UiFillFragment, error))
         return false;
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
@@ -104,8 +118,10 @@ bool UiRenderer::Init(std::string* error)
     glBindVertexArray(0);
     const uint8_t px[4] = {255, 255, 255, 255};
     white_ = TextureCache::Upload(1, 1, px, false, false);
-    shader_.Use();
-    glUniform1i(shader_.Uniform("uTexture"), 0);
+    for (ShaderProgram* shader : {&plainShader_, &fillShader_}) {
+        shader->Use();
+        glUniform1i(shader->Uniform("uTexture"), 0);
+    }
     glUseProgram(0);
     return true;
 }
@@ -136,8 +152,10 @@ void UiRenderer::Quad(GLuint texture, const Rect& element, const Rect& part, Vec
 {
     if (part.Width <= 0.0f || part.Height <= 0.0f || s.Color.a <= 0.0f)
         return;
-    if (runs_.empty() || runs_.back().Texture != texture)
-        runs_.push_back({texture, static_cast<GLsizei>(vertices_.size()), 0});
+    // A fill that is whole cuts nothing away: it draws as a plain picture.
+    const bool isCut = s.FillMethod != 0 && s.FillAmount < 1.0f;
+    if (runs_.empty() || runs_.back().Texture != texture || runs_.back().IsCut != isCut)
+        runs_.push_back({texture, static_cast<GLsizei>(vertices_.size()), 0, isCut});
     const Vec2 pivot = element.Min() + element.Size() * s.RotationCentre;
     const float a = glm::radians(s.RotationDegrees);
     const float c = std::cos(a), sn = std::sin(a);
@@ -312,13 +330,21 @@ void UiRenderer::Flush()
 {
     if (vertices_.empty())
         return;
-    shader_.Use();
-    glUniform2f(shader_.Uniform("uScreen"), static_cast<float>(width_), static_cast<float>(height_));
+    for (ShaderProgram* shader : {&plainShader_, &fillShader_}) {
+        shader->Use();
+        glUniform2f(shader->Uniform("uScreen"), static_cast<float>(width_), static_cast<float>(height_));
+    }
+    const ShaderProgram* current = &fillShader_;
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(), GL_STREAM_DRAW);
     glActiveTexture(GL_TEXTURE0);
     for (const Run& r : runs_) {
+        const ShaderProgram* wanted = r.IsCut ? &fillShader_ : &plainShader_;
+        if (wanted != current) {
+            wanted->Use();
+            current = wanted;
+        }
         glBindTexture(GL_TEXTURE_2D, r.Texture);
         glDrawArrays(GL_TRIANGLES, r.First, r.Count);
         ++drawCalls_;

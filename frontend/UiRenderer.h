@@ -25,7 +25,7 @@ namespace frontend {
 // tinted by their state, sliders as a track with a handle, and text.
 //
 // Quads are collected into one vertex buffer per frame and drawn in runs
-// that share a texture. Fills are cut in the fragment shader from each
+// that share a texture and shader. Fills are cut in the fragment shader from each
 // quad's position within its element, so a nine-sliced panel fills as one.
 class UiRenderer {
 public:
@@ -57,6 +57,7 @@ private:
         GLuint Texture;
         GLsizei First;
         GLsizei Count;
+        bool IsCut;   // drawn with the fill shader
     };
     struct QuadStyle {
         engine::Vec4 Color{1.0f};
@@ -78,7 +79,8 @@ private:
     // What the elements being drawn add to their layout (see UiTransformDrawing).
     glm::mat3 transformed_{1.0f};
     bool isTransformed_ = false;
-    ShaderProgram shader_;
+    ShaderProgram plainShader_;
+    ShaderProgram fillShader_;
     PictureRegistry pictures_;
     TextCache texts_;
     bool hasText_ = false;
