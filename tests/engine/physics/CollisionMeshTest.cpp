@@ -166,10 +166,20 @@ TEST(CollisionMesh, KeepsOneCopyOfTheTrianglesAndReportsThem)
     EXPECT_EQ(mesh->Vertices().size(), vertices);
     EXPECT_EQ(mesh->TriangleCount(), triangles);
     EXPECT_FALSE(mesh->IsEmpty());
-    EXPECT_GT(mesh->MemoryBytes(), vertices * sizeof(Vec3) + triangles * 3 * sizeof(uint32_t));
+    const size_t triangleBytes = mesh->MemoryBytes();
+    EXPECT_GE(triangleBytes, vertices * sizeof(Vec3) + triangles * 3 * sizeof(uint32_t));
+    EXPECT_FALSE(mesh->IsTreeBuilt()) << "no tree until a collider needs it";
 
     Runtime rt;
+    SceneObject& hidden = rt.CreateObject("Hidden");
+    hidden.SetActive(false);
+    hidden.AddComponent<MeshCollider>(mesh);
+    rt.Frame(Step);
+    EXPECT_FALSE(mesh->IsTreeBuilt()) << "a hidden collider has no physics presence";
     MeshCollider& collider = PlaceShared(rt, "Ground", mesh, Vec3(0.0f));
+    rt.Frame(Step);
+    EXPECT_TRUE(mesh->IsTreeBuilt());
+    EXPECT_GT(mesh->MemoryBytes(), triangleBytes) << "and the tree";
     EXPECT_EQ(collider.Mesh(), mesh);
     EXPECT_EQ(collider.Vertices().data(), data) << "the collider reads the shared triangles";
     EXPECT_EQ(collider.TriangleCount(), triangles);
@@ -281,8 +291,9 @@ TEST(CollisionMesh, OutlivesTheScenesThatUseIt)
     EXPECT_TRUE(watch.expired());
 }
 
-// Two worlds on two threads read one mesh at once, as they may when scenes
-// are built or stepped off the main thread.
+// Two worlds on two threads place one mesh at once (both ask for its tree
+// first) and read it, as they may when scenes are built or stepped off the
+// main thread.
 TEST(CollisionMeshThreads, OneMeshSteppedInTwoWorldsAtOnce)
 {
     auto mesh = SharedHills();

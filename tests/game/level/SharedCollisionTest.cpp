@@ -48,6 +48,9 @@ TEST_F(SharedCollisionTest, EveryLoadSharesTheCachesMeshes)
     // The cache holds the ground's triangles once: in the collision mesh.
     EXPECT_EQ(cache.TerrainMeshes().Collision.TriangleCount(), 0u);
     EXPECT_GT(terrain->TriangleCount(), 1000u);
+    // The city is not shown in a Green level: its tree waits for a city level.
+    ASSERT_NE(cache.CityCollision(), nullptr);
+    EXPECT_FALSE(cache.CityCollision()->IsTreeBuilt());
     AdvanceGame(2.0);
     ExpectBusOnGround("TerrainEnvironment/GroundCollision");
 
@@ -62,6 +65,7 @@ TEST_F(SharedCollisionTest, EveryLoadSharesTheCachesMeshes)
     const engine::CollisionMesh* city = cache.CityCollision().get();
     ASSERT_NE(city, nullptr);
     EXPECT_EQ(MeshAt(*rt_, "CityEnvironment/GroundCollision"), city);
+    EXPECT_TRUE(city->IsTreeBuilt());
     EXPECT_EQ(MeshAt(*rt_, "CityEnvironment/DressingCollision"), cache.CityFurniture().Collision.get());
     EXPECT_EQ(MeshAt(*rt_, "TerrainEnvironment/GroundCollision"), terrain);
     AdvanceGame(2.0);
