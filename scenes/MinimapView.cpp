@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace scenes {
 
@@ -25,6 +26,11 @@ engine::SceneObject& Dot(engine::SceneObject& parent, const std::string& name, e
     o.GetComponent<engine::Image>()->IsRaycastTarget = false;
     return o;
 }
+
+// Grid cells for looking up road pieces near the bus.
+constexpr float kCellMetres = 40.0f;
+// Grids of more cells than this grow their cells instead.
+constexpr int kMaxCells = 1 << 16;
 
 } // namespace
 
@@ -62,10 +68,64 @@ void MinimapView::BuildPieces(const world::RoadNetwork& roads)
             piece.Length = each;
             piece.Width = roads.Roads()[r].Width;
             piece.Image = &Dot(*roadLayer_, "Road", {1, 1}, {0.82f, 0.84f, 0.88f, 0.95f}, "");
+            piece.Rect = piece.Image->GetComponent<engine::RectTransform>();
+            // Shown once it is near enough.
+            piece.Image->SetActive(false);
             pieces_.push_back(piece);
         }
     }
     builtFor_ = &roads;
+
+    shown_.clear();
+    cells_.clear();
+    gridColumns_ = gridRows_ = 0;
+    engine::Vec2 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+    for (const Piece& p : pieces_) {
+        if (!std::isfinite(p.Centre.x) || !std::isfinite(p.Centre.y))
+            continue;
+        lo = glm::min(lo, p.Centre);
+        hi = glm::max(hi, p.Centre);
+    }
+    if (!(lo.x <= hi.x && lo.y <= hi.y))
+        return;
+    float cell = kCellMetres;
+    const engine::Vec2 span = hi - lo;
+    while ((std::floor(span.x / cell) + 1.0f) * (std::floor(span.y / cell) + 1.0f) > static_cast<float>(kMaxCells))
+        cell *= 2.0f;
+    gridCell_ = cell;
+    gridOrigin_ = lo;
+    gridColumns_ = static_cast<int>(std::floor(span.x / cell)) + 1;
+    gridRows_ = static_cast<int>(std::floor(span.y / cell)) + 1;
+    cells_.assign(static_cast<size_t>(gridColumns_) * static_cast<size_t>(gridRows_), {});
+    for (int i = 0; i < static_cast<int>(pieces_.size()); ++i) {
+        const engine::Vec2 c = pieces_[i].Centre;
+        if (!std::isfinite(c.x) || !std::isfinite(c.y))
+            continue;
+        const int cx = std::clamp(static_cast<int>((c.x - lo.x) / cell), 0, gridColumns_ - 1);
+        const int cz = std::clamp(static_cast<int>((c.y - lo.y) / cell), 0, gridRows_ - 1);
+        cells_[static_cast<size_t>(cz) * static_cast<size_t>(gridColumns_) + static_cast<size_t>(cx)].push_back(i);
+    }
+}
+
+void MinimapView::PiecesNear(engine::Vec2 at, float reach, std::vector<int>& out) const
+{
+    out.clear();
+    if (cells_.empty() || !std::isfinite(at.x) || !std::isfinite(at.y) || !(reach >= 0.0f))
+        return;
+    // Cell indices as floats first, so a bus far off the map cannot overflow an int.
+    auto cellOf = [this](float v, float origin, int count) {
+        return static_cast<int>(std::clamp(std::floor((v - origin) / gridCell_), -1.0f, static_cast<float>(count)));
+    };
+    const int x0 = std::max(cellOf(at.x - reach, gridOrigin_.x, gridColumns_), 0);
+    const int x1 = std::min(cellOf(at.x + reach, gridOrigin_.x, gridColumns_), gridColumns_ - 1);
+    const int z0 = std::max(cellOf(at.y - reach, gridOrigin_.y, gridRows_), 0);
+    const int z1 = std::min(cellOf(at.y + reach, gridOrigin_.y, gridRows_), gridRows_ - 1);
+    for (int z = z0; z <= z1; ++z)
+        for (int x = x0; x <= x1; ++x) {
+            const auto& cell = cells_[static_cast<size_t>(z) * static_cast<size_t>(gridColumns_) + static_cast<size_t>(x)];
+            out.insert(out.end(), cell.begin(), cell.end());
+        }
+    std::sort(out.begin(), out.end());
 }
 
 engine::Vec2 MinimapView::MapPoint(engine::Vec2 world) const
@@ -118,21 +178,32 @@ void MinimapView::OnLateUpdate()
         forward_ = glm::normalize(f);
 
     const float scale = RadiusPixels / std::max(RangeMetres, 1.0f);
-    for (Piece& piece : pieces_) {
+    // A piece is shown when it lies whole inside the rim: its centre is then
+    // less than (RadiusPixels - 3) / scale metres from the bus. Only pieces
+    // from the grid cells around that reach are tested; the ones shown last
+    // frame that are not shown now are hidden.
+    PiecesNear(centre_, std::max(RadiusPixels - 3.0f, 0.0f) / scale + 1.0f, near_);
+    std::vector<int>& nowShown = next_;
+    nowShown.clear();
+    for (int i : near_) {
+        Piece& piece = pieces_[static_cast<size_t>(i)];
         const engine::Vec2 p = MapPoint(piece.Centre);
         const float half = piece.Length * 0.5f * scale;
-        const bool inside = glm::length(p) + half < RadiusPixels - 3.0f;
-        piece.Image->SetActive(inside);
-        if (!inside)
+        if (!(glm::length(p) + half < RadiusPixels - 3.0f))
             continue;
+        nowShown.push_back(i);
+        piece.Image->SetActive(true);
         const engine::Vec2 right(forward_.y, -forward_.x);
         const engine::Vec2 onScreen(glm::dot(piece.Direction, right), -glm::dot(piece.Direction, forward_));
-        auto* rect = piece.Image->GetComponent<engine::RectTransform>();
-        rect->AnchoredPosition = p;
+        piece.Rect->AnchoredPosition = p;
         const float width = std::max(piece.Width * scale, 4.0f);
-        rect->SizeDelta = {width, piece.Length * scale + width * 0.5f};
-        rect->RotationDegrees = glm::degrees(std::atan2(onScreen.x, -onScreen.y));
+        piece.Rect->SizeDelta = {width, piece.Length * scale + width * 0.5f};
+        piece.Rect->RotationDegrees = glm::degrees(std::atan2(onScreen.x, -onScreen.y));
     }
+    for (int i : shown_)
+        if (!std::binary_search(nowShown.begin(), nowShown.end(), i))
+            pieces_[static_cast<size_t>(i)].Image->SetActive(false);
+    std::swap(shown_, next_);
     // The pick-up's volume goes once the bus has taken the stop.
     PlaceMarker(*pickUp_, level->Owner().FindChild("PickPoint"));
     PlaceMarker(*drop_, level->DropPoint);

@@ -5,6 +5,7 @@
 #include <vector>
 
 namespace engine {
+class RectTransform;
 class SceneObject;
 }
 namespace world {
@@ -44,13 +45,28 @@ private:
         float Length = 0.0f;
         float Width = 0.0f;
         engine::SceneObject* Image = nullptr;
+        engine::RectTransform* Rect = nullptr;
     };
     const world::RoadNetwork* Roads() const;
     void BuildPieces(const world::RoadNetwork& roads);
     void PlaceMarker(engine::SceneObject& marker, const engine::SceneObject* goal);
 
+    // The pieces near a point: those whose centres lie in the grid cells a
+    // square of that half size around it touches, in the order they were made.
+    void PiecesNear(engine::Vec2 at, float reach, std::vector<int>& out) const;
+
     const world::RoadNetwork* builtFor_ = nullptr;
     std::vector<Piece> pieces_;
+    // The pieces by grid cell of their centres (cells of kCellMetres), and
+    // the pieces shown last frame: a frame touches only pieces near the bus.
+    engine::Vec2 gridOrigin_{0.0f};
+    float gridCell_ = 1.0f;
+    int gridColumns_ = 0;
+    int gridRows_ = 0;
+    std::vector<std::vector<int>> cells_;
+    std::vector<int> shown_;
+    std::vector<int> near_;
+    std::vector<int> next_;
     engine::SceneObject* roadLayer_ = nullptr;
     engine::SceneObject* pickUp_ = nullptr;
     engine::SceneObject* drop_ = nullptr;

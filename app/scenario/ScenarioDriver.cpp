@@ -168,11 +168,20 @@ void ScenarioDriver::ApplyControls()
     controls.Steer = steer_;
     // The same way keyboard and gamepad reach the bus; without on-screen
     // controls in the scene, straight into the bus's controls value.
+    // A play screen has one set of them, hidden or shown: it is looked up,
+    // hidden ones too, only when the one found last is gone. (Headless the
+    // play screen's controls are hidden, and a search for a shown one went
+    // through the whole scene every frame.)
     vehicle::MobileDrivingControls* onScreen = onScreen_.Get();
-    if (!onScreen || !onScreen->Owner().IsActiveInHierarchy() || onScreen->Owner().IsPendingDestroy()) {
-        onScreen = runtime_.FindFirst<vehicle::MobileDrivingControls>();
-        onScreen_ = onScreen ? engine::WeakRef<vehicle::MobileDrivingControls>::From(onScreen) : engine::WeakRef<vehicle::MobileDrivingControls>();
+    if (!onScreen || onScreen->Owner().IsPendingDestroy()) {
+        onScreen = nullptr;
+        for (engine::SceneObject* root : runtime_.Roots())
+            if (!root->IsPendingDestroy() && (onScreen = root->GetComponentInChildren<vehicle::MobileDrivingControls>(true)))
+                break;
+        onScreen_ = engine::WeakRef<vehicle::MobileDrivingControls>::From(onScreen);
     }
+    if (onScreen && !onScreen->Owner().IsActiveInHierarchy())
+        onScreen = nullptr;
     if (onScreen) {
         onScreen->SetExternalInput(controls);
     } else if (auto* bus = vehicle::VehicleSettings::Get(runtime_).ActivePlayerVehicle.Get()) {

@@ -106,9 +106,8 @@ private:
     float brake_ = 0.0f;
     float steer_ = 0.0f;
     bool holding_ = false;
-    // The on-screen controls found last; looked up again only once they are
-    // gone or hidden (a search of the scene every frame was a sixth of a
-    // headless frame).
+    // The on-screen controls found last, shown or hidden; looked up again
+    // only once they are gone.
     engine::WeakRef<vehicle::MobileDrivingControls> onScreen_;
     std::string error_;
     std::function<bool(const std::string&)> screenshot_;

@@ -77,6 +77,7 @@ void BM_HeadlessLevel(benchmark::State& state)
         });
         const double gameStart = rt.Clock().GameTime();
         const Clock::time_point wallStart = last = Clock::now();
+        const double cpuStart = lastCpu = ThreadCpuMicros();
         bool won = true;
         for (const std::string& line : script) {
             std::string error;
@@ -88,6 +89,7 @@ void BM_HeadlessLevel(benchmark::State& state)
         }
         const double drivenGame = rt.Clock().GameTime() - gameStart;
         const double drivenWall = std::chrono::duration<double>(Clock::now() - wallStart).count();
+        const double drivenCpu = (ThreadCpuMicros() - cpuStart) * 1e-6;
         last = Clock::now();
         lastCpu = ThreadCpuMicros();
         while (won && rt.FrameIndex() < TotalFrames)
@@ -110,6 +112,9 @@ void BM_HeadlessLevel(benchmark::State& state)
         state.counters["p999_us"] = sorted[static_cast<size_t>(0.999 * static_cast<double>(sorted.size() - 1))];
         state.counters["frames"] = static_cast<double>(micros.size());
         state.counters["x_realtime_driven"] = drivenGame / drivenWall;
+        // The same in the thread's CPU time: what the drive costs, whatever
+        // else the machine was doing.
+        state.counters["x_realtime_driven_cpu"] = drivenGame / drivenCpu;
     }
 }
 
