@@ -157,11 +157,29 @@ int WindowRunner::Run()
         // A plain run plays the game from its loading screen; --mode, --level
         // or --bus, a script, a screenshot or a benchmark start in a level.
         const bool startsAtLoading = !options_.IsLevelGiven && options_.ScriptFile.empty() && options_.ScreenshotFile.empty() && options_.BenchFrames <= 0;
-        std::string contentError;
-        if (!SceneCatalog::CheckPlayContent(runtime, contentError)) {
+        // The play content (the world read and built) is checked once the
+        // first frame, the loading screen's, is up: the player sees the game
+        // start some tens of milliseconds sooner, and a run that cannot play
+        // still stops here with the reason.
+        const auto isContentOk = [&runtime, &status] {
+            std::string contentError;
+            if (SceneCatalog::CheckPlayContent(runtime, contentError))
+                return true;
             std::cerr << "bus-sim: " << contentError << "\n";
             status = 1;
-        } else if (!startsAtLoading && !driver.StartLevel(mode, level, options_.Bus)) {
+            return false;
+        };
+        // A level start runs the frame StartLevel would run first anyway (the
+        // game manager's, on the loading screen) before the check.
+        if (!startsAtLoading)
+            driver.Frame();
+        if (startsAtLoading) {
+            // The loop asks before every frame: after the first, once.
+            int asked = 0;
+            window.Run(runtime, [&] { return ++asked != 2 || isContentOk(); });
+        } else if (!isContentOk()) {
+            // isContentOk has said why.
+        } else if (!driver.StartLevel(mode, level, options_.Bus)) {
             std::cerr << "bus-sim: " << driver.LastError() << "\n";
             status = 1;
         } else if (!options_.ScriptFile.empty()) {
@@ -187,8 +205,8 @@ int WindowRunner::Run()
             }
             std::cout << result.Summary() << std::endl;
         } else {
-            // The game's own flow from the loading screen (or from the level
-            // the options named): the menu and the play scene load each other.
+            // The game's own flow from the level the options named: the menu
+            // and the play scene load each other.
             window.Run(runtime, [] { return true; });
         }
         services.Store().Save();

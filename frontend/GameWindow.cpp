@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <thread>
 #include <vector>
 
 namespace frontend {
@@ -32,6 +33,36 @@ double ThreadCpuSeconds()
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
+
+// Opens the sound device on a thread of its own while the window, the GL
+// context and the renderers are made on the main thread: probing the device
+// takes from a few milliseconds to a tenth of a second (longer when there is
+// none), and nothing plays before the window is open. The thread touches
+// only the audio subsystem and the backend, which nobody else holds yet, and
+// is always joined before Open returns.
+class AudioOpening {
+public:
+    AudioOpening() = default;
+    ~AudioOpening() { Join(); }
+    AudioOpening(const AudioOpening&) = delete;
+    AudioOpening& operator=(const AudioOpening&) = delete;
+
+    void Start(MixerAudioBackend& audio)
+    {
+        thread_ = std::thread([this, &audio] { isOpen_ = audio.Open(); });
+    }
+    // Waits for the device; true if it opened.
+    bool Join()
+    {
+        if (thread_.joinable())
+            thread_.join();
+        return isOpen_;
+    }
+
+private:
+    std::thread thread_;
+    bool isOpen_ = false;
+};
 
 double Median(std::vector<double> v)
 {
@@ -83,6 +114,18 @@ bool GameWindow::Open(std::string* error)
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0)
         return fail(std::string("SDL video: ") + SDL_GetError());
     isSdlOpen_ = true;
+    AudioOpening audioOpening;
+    if (options_.IsAudioEnabled) {
+        // To the game's log; before a game is attached, kept for it: the one
+        // line that says why the game plays silent.
+        audio_ = std::make_unique<MixerAudioBackend>([this](const std::string& line) {
+            if (attached_)
+                attached_->Log().Write(line);
+            else
+                audioNote_ = line;
+        });
+        audioOpening.Start(*audio_);
+    }
 
 #if defined(__ANDROID__)
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
@@ -133,18 +176,10 @@ bool GameWindow::Open(std::string* error)
     if (!ui_->InitText(font, FontLocator::FindBold(), &why))
         return fail("text: " + why);
 
-    if (options_.IsAudioEnabled) {
-        // To the game's log; before a game is attached, kept for it: the one
-        // line that says why the game plays silent.
-        audio_ = std::make_unique<MixerAudioBackend>([this](const std::string& line) {
-            if (attached_)
-                attached_->Log().Write(line);
-            else
-                audioNote_ = line;
-        });
-        if (!audio_->Open())
-            audio_.reset();
-    }
+    // The sound device opened meanwhile (see AudioOpening); one that did not
+    // open leaves the game silent.
+    if (audio_ && !audioOpening.Join())
+        audio_.reset();
     UpdateScreenSize();
     openedMs_ = StartClock::Ms();
     return true;

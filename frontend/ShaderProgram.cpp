@@ -60,6 +60,10 @@ bool ShaderProgram::Build(const std::string& vertexSource, const std::string& fr
     glAttachShader(p, vs);
     glAttachShader(p, fs);
     glLinkProgram(p);
+    // Detached, the stages go now rather than with the program: the driver
+    // keeps each attached stage's compiled form for as long as it is attached.
+    glDetachShader(p, vs);
+    glDetachShader(p, fs);
     glDeleteShader(vs);
     glDeleteShader(fs);
     GLint ok = 0;

@@ -1,3 +1,5 @@
+#include "engine/Runtime.h"
+#include "frontend/GameWindow.h"
 #include "frontend/LoopVoice.h"
 #include "frontend/MixerAudioBackend.h"
 
@@ -186,6 +188,44 @@ TEST(MixerAudioBackendNoDevice, StaysSilentAndSaysSoOnce)
     EXPECT_EQ(audio.ChannelOf(1), -1);
     ASSERT_EQ(log.size(), 1u);
     EXPECT_NE(log[0].find("silent"), std::string::npos);
+}
+
+// The window opens the sound device on a thread of its own while it makes
+// the GL context: once Open returns the device is open and the runtime plays
+// through it, or the game is silent and says so once.
+TEST(GameWindowSound, OpensWhileTheWindowIsMadeOrSaysOnceThatTheGamePlaysSilent)
+{
+    struct Case {
+        const char* Driver;
+        bool IsHeard;
+    };
+    const Case cases[] = {{"dummy", true}, {"no-such-driver", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Driver);
+        const std::string before = SDL_getenv("SDL_AUDIODRIVER") ? SDL_getenv("SDL_AUDIODRIVER") : "";
+        SDL_setenv("SDL_AUDIODRIVER", c.Driver, 1);
+        {
+            frontend::WindowOptions options = frontend::WindowOptions::Offscreen(160, 90);
+            options.IsAudioEnabled = true;
+            frontend::GameWindow window(options);
+            std::string error;
+            ASSERT_TRUE(window.Open(&error)) << error;
+            EXPECT_EQ(window.Audio() != nullptr, c.IsHeard);
+            EXPECT_TRUE(!window.Audio() || window.Audio()->IsOpen());
+            engine::Runtime rt;
+            window.Attach(rt);
+            const std::vector<std::string>& log = rt.Log().Lines();
+            if (c.IsHeard) {
+                EXPECT_EQ(&rt.Audio().Backend(), window.Audio());
+                EXPECT_TRUE(log.empty());
+            } else {
+                ASSERT_EQ(log.size(), 1u);
+                EXPECT_NE(log[0].find("playing silent"), std::string::npos);
+            }
+            window.Detach(rt);
+        }
+        SDL_setenv("SDL_AUDIODRIVER", before.c_str(), 1);
+    }
 }
 
 } // namespace
