@@ -2,6 +2,7 @@
 
 #include "app/GameServices.h"
 #include "app/SceneCatalog.h"
+#include "app/scenario/FrameBenchSteps.h"
 #include "app/scenario/ScenarioDriver.h"
 #include "engine/Runtime.h"
 #include "engine/ui/Button.h"
@@ -152,6 +153,7 @@ int WindowRunner::Run()
             window.RenderOnce(runtime);
             return window.SaveScreenshot(file);
         });
+        const FrameBenchSteps::Lend benchLend([&window, &runtime](int frames) { return window.RenderBenchmark(runtime, frames).Summary(); });
         PlayMode mode = PlayModeNamed(options_.PlayMode).value_or(PlayMode::Green);
         const int level = options_.Level;
         // A plain run plays the game from its loading screen; --mode, --level

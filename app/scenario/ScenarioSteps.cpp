@@ -2,6 +2,7 @@
 
 #include "app/scenario/ScenarioArguments.h"
 #include "app/scenario/CrossPromotionSteps.h"
+#include "app/scenario/FrameBenchSteps.h"
 #include "app/scenario/MenuFlowSteps.h"
 #include "app/scenario/ScenarioChecks.h"
 #include "app/scenario/ScenarioDriver.h"
@@ -256,7 +257,7 @@ std::vector<ScenarioStep> Table()
         {"ad-fill", "always|never", "", "from now on the simulated ad network fills every load, or none", 0, 0, AdFill},
         {"screenshot", "", "FILE", "writes a PNG of the frame (window builds only)", 1, 1, Screenshot},
     };
-    for (std::vector<ScenarioStep> more : {ScenarioChecks::Steps(), ScenarioWorldChecks::Steps(), CrossPromotionSteps::Steps(), MenuFlowSteps::Steps()})
+    for (std::vector<ScenarioStep> more : {ScenarioChecks::Steps(), ScenarioWorldChecks::Steps(), CrossPromotionSteps::Steps(), MenuFlowSteps::Steps(), FrameBenchSteps::Steps()})
         steps.insert(steps.end(), more.begin(), more.end());
     return steps;
 }

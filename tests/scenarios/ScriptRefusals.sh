@@ -28,6 +28,12 @@ $WORK/huge-wait.txt:3: '1e300' seconds is out of range (0 to 86400, a day of gam
 printf 'start green 1 1\nexpect store Curreny 999\n' > "$WORK/fails.txt"
 expect_run 1 "$WORK/fails.txt:2: stored key Curreny holds 100, expected 999" "$WORK/fails.txt"
 
+# A frame benchmark wants a number of frames, and a window to draw them in.
+printf 'bench-frames 0\n' > "$WORK/no-frames.txt"
+expect_run 2 "$WORK/no-frames.txt:1: frames: " "$WORK/no-frames.txt"
+printf 'start green 1 1\nbench-frames 5\n' > "$WORK/bench-headless.txt"
+expect_run 1 "$WORK/bench-headless.txt:2: a frame benchmark needs a window (run without --headless)" "$WORK/bench-headless.txt"
+
 if [ "$failures" -ne 0 ]; then
     echo "$failures check(s) failed"
     exit 1
