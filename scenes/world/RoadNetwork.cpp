@@ -20,31 +20,245 @@ RoadNetwork::RoadNetwork(std::vector<RoadData> roads, std::vector<BridgeData> br
         lines_.push_back(std::move(line));
         stations_.push_back(std::move(stations));
     }
+    BuildGrid();
+}
+
+namespace {
+
+// Cells of the segment grid: this size, grown until a grid has at most kMaxCells.
+constexpr float kCellMetres = 32.0f;
+constexpr size_t kMaxCells = size_t{1} << 16;
+
+bool IsFinite(const engine::Vec2& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+
+} // namespace
+
+// The best segment so far. For Nearest, the order is the one a road-by-road
+// scan gives: least edge distance, then the lower road, then (within a road)
+// the lesser centreline distance, then the lower segment. For one road's
+// Project, the lesser distance, then the lower segment.
+struct RoadNetwork::Best {
+    bool ByEdge = false;
+    bool Found = false;
+    int Road = -1;
+    int Segment = -1;
+    float Distance = std::numeric_limits<float>::max();
+    float Edge = std::numeric_limits<float>::max();
+
+    bool Offer(int road, int segment, float distance, float edge)
+    {
+        if (!(distance < std::numeric_limits<float>::max()))
+            return false;
+        bool isBetter = false;
+        if (!ByEdge)
+            isBetter = !Found || distance < Distance || (distance == Distance && segment < Segment);
+        else if (edge < Edge)
+            isBetter = true;
+        else if (Found && edge == Edge)
+            isBetter = road < Road || (road == Road && (distance < Distance || (distance == Distance && segment < Segment)));
+        if (isBetter) {
+            Found = true;
+            Road = road;
+            Segment = segment;
+            Distance = distance;
+            Edge = edge;
+        }
+        return isBetter;
+    }
+};
+
+bool RoadNetwork::SegmentHit(int road, size_t i, const engine::Vec2& p, RoadHit& hit) const
+{
+    const auto& line = lines_[road];
+    const engine::Vec2 a = line[i], b = line[i + 1];
+    const engine::Vec2 ab = b - a;
+    const float len2 = glm::dot(ab, ab);
+    if (len2 <= 0.0f)
+        return false;
+    const float t = std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f);
+    const engine::Vec2 q = a + ab * t;
+    hit.Road = road;
+    hit.Distance = glm::length(p - q);
+    hit.Point = q;
+    hit.Station = stations_[road][i] + std::sqrt(len2) * t;
+    hit.Direction = ab / std::sqrt(len2);
+    return true;
+}
+
+RoadHit RoadNetwork::ScanProject(int road, const engine::Vec2& p) const
+{
+    RoadHit hit;
+    float best = std::numeric_limits<float>::max();
+    RoadHit each;
+    for (size_t i = 0; i + 1 < lines_[road].size(); ++i)
+        if (SegmentHit(road, i, p, each) && each.Distance < best) {
+            best = each.Distance;
+            hit = each;
+        }
+    hit.HalfWidth = roads_[road].Width * 0.5f;
+    hit.EdgeDistance = hit.Distance - hit.HalfWidth;
+    return hit;
+}
+
+RoadHit RoadNetwork::ScanNearest(const engine::Vec2& p) const
+{
+    RoadHit best;
+    best.EdgeDistance = std::numeric_limits<float>::max();
+    for (int r = 0; r < static_cast<int>(roads_.size()); ++r) {
+        const RoadHit hit = ScanProject(r, p);
+        if (hit.IsValid() && hit.EdgeDistance < best.EdgeDistance)
+            best = hit;
+    }
+    return best;
+}
+
+void RoadNetwork::BuildGrid()
+{
+    maxHalfWidth_ = 0.0f;
+    bool first = true;
+    for (const RoadData& road : roads_)
+        if (!std::isnan(road.Width)) {
+            maxHalfWidth_ = first ? road.Width * 0.5f : std::max(maxHalfWidth_, road.Width * 0.5f);
+            first = false;
+        }
+    // Segments with a point not finite are left out: their distance is
+    // never a number, so a scan never picks them either.
+    engine::Vec2 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+    for (const auto& line : lines_)
+        for (const engine::Vec2& q : line)
+            if (IsFinite(q)) {
+                lo = glm::min(lo, q);
+                hi = glm::max(hi, q);
+            }
+    columns_ = rows_ = 0;
+    cellStart_.clear();
+    entries_.clear();
+    if (!(lo.x <= hi.x && lo.y <= hi.y))
+        return;
+    const engine::Vec2 span = hi - lo;
+    float cell = kCellMetres;
+    while ((std::floor(span.x / cell) + 1.0f) * (std::floor(span.y / cell) + 1.0f) > static_cast<float>(kMaxCells))
+        cell *= 2.0f;
+    cellSize_ = cell;
+    gridOrigin_ = lo;
+    columns_ = static_cast<int>(std::floor(span.x / cell)) + 1;
+    rows_ = static_cast<int>(std::floor(span.y / cell)) + 1;
+
+    auto cellRange = [&](const engine::Vec2& a, const engine::Vec2& b, int& x0, int& x1, int& z0, int& z1) {
+        const engine::Vec2 mn = glm::min(a, b) - lo, mx = glm::max(a, b) - lo;
+        x0 = std::clamp(static_cast<int>(std::floor(mn.x / cell)), 0, columns_ - 1);
+        x1 = std::clamp(static_cast<int>(std::floor(mx.x / cell)), 0, columns_ - 1);
+        z0 = std::clamp(static_cast<int>(std::floor(mn.y / cell)), 0, rows_ - 1);
+        z1 = std::clamp(static_cast<int>(std::floor(mx.y / cell)), 0, rows_ - 1);
+    };
+    // Twice over the segments: counting each cell's entries, then filling them.
+    const size_t cells = static_cast<size_t>(columns_) * static_cast<size_t>(rows_);
+    std::vector<uint32_t> counts(cells + 1, 0);
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int r = 0; r < static_cast<int>(lines_.size()); ++r) {
+            const auto& line = lines_[r];
+            for (size_t i = 0; i + 1 < line.size(); ++i) {
+                if (!IsFinite(line[i]) || !IsFinite(line[i + 1]))
+                    continue;
+                int x0, x1, z0, z1;
+                cellRange(line[i], line[i + 1], x0, x1, z0, z1);
+                for (int z = z0; z <= z1; ++z)
+                    for (int x = x0; x <= x1; ++x) {
+                        const size_t c = static_cast<size_t>(z) * static_cast<size_t>(columns_) + static_cast<size_t>(x);
+                        if (pass == 0)
+                            ++counts[c + 1];
+                        else
+                            entries_[counts[c]++] = SegmentRef{r, static_cast<int>(i)};
+                    }
+            }
+        }
+        if (pass == 0) {
+            for (size_t c = 0; c < cells; ++c)
+                counts[c + 1] += counts[c];
+            cellStart_ = counts;
+            entries_.resize(counts[cells]);
+        }
+    }
+}
+
+bool RoadNetwork::Search(const engine::Vec2& p, int road, Best& best) const
+{
+    if (columns_ == 0)
+        return true;
+    // A point far from the roads it asks about makes for many rings of
+    // cells: past the work of a scan, a scan is quicker.
+    const size_t segments = road >= 0 ? lines_[road].size() : entries_.size();
+    const size_t budget = 2 * segments + 16;
+    size_t work = 0;
+    const float cell = cellSize_;
+    // The cell of the point, or the grid's nearest to it; as floats first, so
+    // a point far off the map cannot overflow an int.
+    auto index = [cell](float v, float origin, int count) {
+        return static_cast<int>(std::clamp(std::floor((v - origin) / cell), 0.0f, static_cast<float>(count - 1)));
+    };
+    const int cx = index(p.x, gridOrigin_.x, columns_);
+    const int cz = index(p.y, gridOrigin_.y, rows_);
+    // How far a segment may be and still win: a nearer one's distance, plus
+    // (for the edge) the widest road's half width, with room for rounding.
+    const float slack = 1e-3f + 1e-5f * (std::abs(p.x) + std::abs(p.y));
+    auto reach = [&]() {
+        if (!best.Found)
+            return std::numeric_limits<float>::infinity();
+        return (best.ByEdge ? best.Edge + maxHalfWidth_ : best.Distance) * 1.00001f + slack;
+    };
+    auto visit = [&](int x, int z, float& ringNearest) {
+        const engine::Vec2 cellLo = gridOrigin_ + engine::Vec2(static_cast<float>(x), static_cast<float>(z)) * cell;
+        const engine::Vec2 gap = glm::max(glm::max(cellLo - p, p - (cellLo + engine::Vec2(cell))), engine::Vec2(0.0f));
+        const float distance = glm::length(gap);
+        ringNearest = std::min(ringNearest, distance);
+        ++work;
+        if (distance > reach())
+            return;
+        const size_t c = static_cast<size_t>(z) * static_cast<size_t>(columns_) + static_cast<size_t>(x);
+        work += cellStart_[c + 1] - cellStart_[c];
+        RoadHit hit;
+        for (uint32_t e = cellStart_[c]; e < cellStart_[c + 1]; ++e) {
+            const SegmentRef ref = entries_[e];
+            if (road >= 0 && ref.Road != road)
+                continue;
+            if (!SegmentHit(ref.Road, static_cast<size_t>(ref.Segment), p, hit))
+                continue;
+            best.Offer(ref.Road, ref.Segment, hit.Distance, hit.Distance - roads_[ref.Road].Width * 0.5f);
+        }
+    };
+    const int rings = std::max(columns_, rows_);
+    for (int k = 0; k <= rings; ++k) {
+        float ringNearest = std::numeric_limits<float>::infinity();
+        const int x0 = cx - k, x1 = cx + k, z0 = cz - k, z1 = cz + k;
+        for (int x = std::max(x0, 0); x <= std::min(x1, columns_ - 1); ++x) {
+            if (z0 >= 0)
+                visit(x, z0, ringNearest);
+            if (z1 < rows_ && z1 != z0)
+                visit(x, z1, ringNearest);
+        }
+        for (int z = std::max(z0 + 1, 0); z <= std::min(z1 - 1, rows_ - 1); ++z) {
+            if (x0 >= 0)
+                visit(x0, z, ringNearest);
+            if (x1 < columns_ && x1 != x0)
+                visit(x1, z, ringNearest);
+        }
+        // Every further ring lies at least as far away as this one's nearest cell.
+        if (ringNearest > reach())
+            return true;
+        if (work > budget)
+            return false;
+    }
+    return true;
 }
 
 RoadHit RoadNetwork::Project(int road, const engine::Vec2& p) const
 {
+    Best best;
+    if (!IsFinite(p) || !Search(p, road, best))
+        return ScanProject(road, p);
     RoadHit hit;
-    const auto& line = lines_[road];
-    float best = std::numeric_limits<float>::max();
-    for (size_t i = 0; i + 1 < line.size(); ++i) {
-        const engine::Vec2 a = line[i], b = line[i + 1];
-        const engine::Vec2 ab = b - a;
-        const float len2 = glm::dot(ab, ab);
-        if (len2 <= 0.0f)
-            continue;
-        const float t = std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f);
-        const engine::Vec2 q = a + ab * t;
-        const float d = glm::length(p - q);
-        if (d < best) {
-            best = d;
-            hit.Road = road;
-            hit.Distance = d;
-            hit.Point = q;
-            hit.Station = stations_[road][i] + std::sqrt(len2) * t;
-            hit.Direction = ab / std::sqrt(len2);
-        }
-    }
+    if (best.Found)
+        SegmentHit(road, static_cast<size_t>(best.Segment), p, hit);
     hit.HalfWidth = roads_[road].Width * 0.5f;
     hit.EdgeDistance = hit.Distance - hit.HalfWidth;
     return hit;
@@ -52,14 +266,20 @@ RoadHit RoadNetwork::Project(int road, const engine::Vec2& p) const
 
 RoadHit RoadNetwork::Nearest(const engine::Vec2& p) const
 {
-    RoadHit best;
-    best.EdgeDistance = std::numeric_limits<float>::max();
-    for (int r = 0; r < static_cast<int>(roads_.size()); ++r) {
-        const RoadHit hit = Project(r, p);
-        if (hit.IsValid() && hit.EdgeDistance < best.EdgeDistance)
-            best = hit;
+    Best best;
+    best.ByEdge = true;
+    if (!IsFinite(p) || !std::isfinite(maxHalfWidth_) || !Search(p, -1, best))
+        return ScanNearest(p);
+    if (!best.Found) {
+        RoadHit none;
+        none.EdgeDistance = std::numeric_limits<float>::max();
+        return none;
     }
-    return best;
+    RoadHit hit;
+    SegmentHit(best.Road, static_cast<size_t>(best.Segment), p, hit);
+    hit.HalfWidth = roads_[best.Road].Width * 0.5f;
+    hit.EdgeDistance = hit.Distance - hit.HalfWidth;
+    return hit;
 }
 
 bool RoadNetwork::ResolveBridge(BridgeData& bridge) const

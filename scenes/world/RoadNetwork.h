@@ -4,6 +4,7 @@
 #include "scenes/world/RoadData.h"
 #include "scenes/world/RoadHit.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace world {
@@ -49,6 +50,27 @@ public:
     float BaseHeight() const { return baseHeight_; }
 
 private:
+    // The roads' segments in a grid of square cells over the map, each
+    // segment listed in every cell its bounding box touches, so a nearest
+    // query looks at the cells around the point, ring by ring, instead of
+    // every segment. The answers are the ones a scan of every segment gives.
+    struct SegmentRef {
+        int Road = 0;
+        int Segment = 0;   // from point Segment to Segment + 1
+    };
+    struct Best;
+    void BuildGrid();
+    // The closest point of segment i of a road (Road, Distance, Point,
+    // Station, Direction); false for a segment of no length.
+    bool SegmentHit(int road, size_t i, const engine::Vec2& p, RoadHit& hit) const;
+    // Offers `best` the segments (of one road when road >= 0) in the cells
+    // around the point, until no further cell can hold a better one; false
+    // when that grew to more work than a scan.
+    bool Search(const engine::Vec2& p, int road, Best& best) const;
+    // Every segment looked at: for a point that is not finite, or far off.
+    RoadHit ScanProject(int road, const engine::Vec2& p) const;
+    RoadHit ScanNearest(const engine::Vec2& p) const;
+
     float WrappedDistance(int road, float a, float b) const;
     // The segment a station falls on: index i of the segment from point i - 1 to i.
     size_t SegmentAt(int road, float station) const;
@@ -58,6 +80,14 @@ private:
     std::vector<std::vector<float>> stations_;
     std::vector<float> lengths_;
     float baseHeight_ = 0.0f;
+    float maxHalfWidth_ = 0.0f;
+    engine::Vec2 gridOrigin_{0.0f};
+    float cellSize_ = 1.0f;
+    int columns_ = 0;
+    int rows_ = 0;
+    // Cell (x, z) at z * columns_ + x: its entries in cellStart_[c] to cellStart_[c + 1].
+    std::vector<uint32_t> cellStart_;
+    std::vector<SegmentRef> entries_;
 };
 
 } // namespace world
