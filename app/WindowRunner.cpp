@@ -11,6 +11,7 @@
 #include "frontend/InputBindings.h"
 #include "frontend/SdlDevice.h"
 #include "frontend/SimulatedBannerView.h"
+#include "frontend/ViewScaleMemory.h"
 #include "game/state/GameManager.h"
 #include "platform/SqliteSettingsStore.h"
 #include "platform/ads/SimulatedAdNetwork.h"
@@ -139,6 +140,12 @@ int WindowRunner::Run()
             quality = frontend::RenderQualityChoice::Parse("high").value_or(frontend::RenderQualityChoice{});
         }
         window.SetQuality(quality, [folder](const frontend::RenderQualityChoice& measured) { measured.Write(folder); });
+        // Where the view's scale settled in each scene last time: a slow
+        // machine starts there rather than stepping down again. Screenshots
+        // and scripts draw the same picture whatever ran before.
+        const bool remembersScale = options_.ViewScale <= 0.0 && options_.ScreenshotFile.empty() && options_.ScriptFile.empty();
+        if (remembersScale)
+            window.RememberSceneScales(frontend::ViewScaleMemory::Read(folder));
         BindKeys(window.Bindings(), runtime);
         SceneCatalog::RegisterAll(runtime);
         runtime.Scenes().LoadNow(SceneCatalog::FirstScene);
@@ -212,6 +219,8 @@ int WindowRunner::Run()
             window.Run(runtime, [] { return true; });
         }
         services.Store().Save();
+        if (remembersScale)
+            frontend::ViewScaleMemory::Write(folder, window.SceneScales());
         window.SetScreenCover(nullptr);
         adScreen.Network = nullptr;
         banners.Network = nullptr;

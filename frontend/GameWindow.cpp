@@ -339,6 +339,34 @@ void GameWindow::SetSceneScale(float scale)
     options_.SceneScale = std::clamp(scale, 0.25f, 1.0f);
 }
 
+std::map<std::string, float> GameWindow::SceneScales() const
+{
+    std::map<std::string, float> scales = sceneScales_;
+    if (!adaptedScene_.empty())
+        scales[adaptedScene_] = options_.SceneScale;
+    return scales;
+}
+
+void GameWindow::FollowSceneForScale(engine::Runtime& rt)
+{
+    const int load = rt.Scenes().LoadCount();
+    if (load == adaptedSceneLoad_)
+        return;
+    adaptedSceneLoad_ = load;
+    adaptMs_ = 0.0;
+    adaptFrames_ = 0;
+    lastDrawCounter_ = 0;
+    const std::string& scene = rt.Scenes().ActiveScene();
+    if (scene == adaptedScene_)
+        return;
+    if (!adaptedScene_.empty())
+        sceneScales_[adaptedScene_] = options_.SceneScale;
+    adaptedScene_ = scene;
+    if (const auto it = sceneScales_.find(scene); it != sceneScales_.end())
+        SetSceneScale(std::clamp(it->second, options_.MinSceneScale, maxSceneScale_));
+}
+
+
 void GameWindow::SetFullscreen(bool fullscreen)
 {
     SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
@@ -447,8 +475,10 @@ void GameWindow::Draw(engine::Runtime& rt)
 {
     if (!window_ || IsMinimised())
         return;
-    if (isAdapting_)
+    if (isAdapting_) {
+        FollowSceneForScale(rt);
         AdaptSceneScale();
+    }
     SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(glContext_));
     FrameTarget& drawn = *sceneTargets_[sceneIndex_];
     FrameTarget& shown = *sceneTargets_[1 - sceneIndex_];

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -94,6 +95,11 @@ public:
     // The fraction of the window's width and height the 3D view is drawn at (0.25 to 1).
     void SetSceneScale(float scale);
     float SceneScale() const { return options_.SceneScale; }
+    // While the scale adapts: where it settled in each scene shown so far
+    // (the one shown now included), and where scenes start when shown, as
+    // read back from an earlier run (see ViewScaleMemory).
+    std::map<std::string, float> SceneScales() const;
+    void RememberSceneScales(std::map<std::string, float> scales) { sceneScales_ = std::move(scales); }
 
     void SetFullscreen(bool fullscreen);
     bool IsFullscreen() const;
@@ -187,6 +193,13 @@ private:
     int noticedSceneLoad_ = -1;
     // Adaptive scale of the 3D view (see WindowOptions).
     void AdaptSceneScale();
+    // On a scene change or reload: keeps the scale the scene shown before
+    // settled on, starts the new one where it settled last time, and judges
+    // it from its own frames, not the one that loaded it.
+    void FollowSceneForScale(engine::Runtime& rt);
+    std::map<std::string, float> sceneScales_;
+    std::string adaptedScene_;
+    int adaptedSceneLoad_ = -1;
     bool isAdapting_ = false;
     float maxSceneScale_ = 1.0f;
     uint64_t lastDrawCounter_ = 0;

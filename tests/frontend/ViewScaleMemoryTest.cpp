@@ -1,0 +1,80 @@
+#include "frontend/GameWindow.h"
+#include "frontend/ViewScaleMemory.h"
+#include "engine/Runtime.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+using frontend::ViewScaleMemory;
+
+TEST(ViewScaleMemoryTest, ReadsTheScenesItCanAndSkipsTheRest)
+{
+    const ViewScaleMemory::Scales read = ViewScaleMemory::Parse(
+        "GamePlay 0.40\n"
+        "MainMenu 0.65\n"
+        "Loading 1\n"
+        "TooLow 0.1\n"         // below what the window draws at
+        "TooHigh 1.5\n"
+        "NotANumber fast\n"
+        "Trailing 0.5x\n"
+        "Extra 0.5 0.6\n"
+        "bad/name 0.5\n"
+        "Infinite inf\n"
+        "\n"
+        "GamePlay 0.45\n");   // the last line for a scene wins
+    const ViewScaleMemory::Scales expected{{"GamePlay", 0.45f}, {"MainMenu", 0.65f}, {"Loading", 1.0f}};
+    EXPECT_EQ(read, expected);
+    EXPECT_EQ(ViewScaleMemory::Parse(ViewScaleMemory::ToText(expected)), expected);
+}
+
+TEST(ViewScaleMemoryTest, WrittenWholeAndReadBackAMissingFileIsNothing)
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("view-scale-test-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(ViewScaleMemory::Read(folder.string()).empty());
+    const ViewScaleMemory::Scales scales{{"GamePlay", 0.35f}, {"MainMenu", 0.8f}};
+    ASSERT_TRUE(ViewScaleMemory::Write(folder.string(), scales));
+    EXPECT_EQ(ViewScaleMemory::Read(folder.string()), scales);
+    EXPECT_FALSE(std::filesystem::exists(folder / "view-scale.new"));
+    // A folder that cannot be written to says so and leaves nothing behind.
+    EXPECT_FALSE(ViewScaleMemory::Write((folder / "missing").string(), scales));
+    std::filesystem::remove_all(folder);
+}
+
+// Each scene starts at the scale it settled on before, and keeps its own.
+TEST(ViewScaleMemoryTest, TheWindowStartsEachSceneWhereItSettledLastTime)
+{
+    frontend::GameWindow window(frontend::WindowOptions::Offscreen(320, 180));
+    std::string error;
+    ASSERT_TRUE(window.Open(&error)) << error;
+    engine::Runtime rt;
+    window.Attach(rt);
+    rt.Scenes().Register("One", [](engine::Runtime& r) { r.CreateObject("A"); });
+    rt.Scenes().Register("Two", [](engine::Runtime& r) { r.CreateObject("B"); });
+    window.RememberSceneScales({{"Two", 0.6f}, {"Elsewhere", 0.7f}});
+
+    rt.Scenes().LoadNow("One");
+    window.RenderBenchmark(rt, 2);   // too few frames to adapt on
+    EXPECT_FLOAT_EQ(window.SceneScale(), 1.0f);
+    window.SetSceneScale(0.8f);
+
+    rt.Scenes().LoadNow("Two");
+    window.RenderBenchmark(rt, 2);
+    EXPECT_FLOAT_EQ(window.SceneScale(), 0.6f);
+
+    rt.Scenes().LoadNow("One");
+    window.RenderBenchmark(rt, 2);
+    EXPECT_FLOAT_EQ(window.SceneScale(), 0.8f);
+    const std::map<std::string, float> expected{{"One", 0.8f}, {"Two", 0.6f}, {"Elsewhere", 0.7f}};
+    EXPECT_EQ(window.SceneScales(), expected);
+    window.Detach(rt);
+}
+
+} // namespace
