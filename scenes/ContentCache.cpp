@@ -13,10 +13,14 @@ namespace scenes {
 
 namespace {
 
+// The triangles were appended piece by piece: kept for the whole process,
+// they give back what the vectors grew by first.
 std::shared_ptr<const engine::CollisionMesh> BuildCollision(world::CollisionMesh&& triangles)
 {
     if (triangles.TriangleCount() == 0)
         return nullptr;
+    triangles.Vertices.shrink_to_fit();
+    triangles.Indices.shrink_to_fit();
     return engine::CollisionMesh::Build(std::move(triangles.Vertices), std::move(triangles.Indices));
 }
 
@@ -62,26 +66,13 @@ void ContentCache::Load(const std::string& dataDir)
     content_ = std::move(*loaded.Value);
     terrainMeshes_ = world::WorldGeometry::Build(content_.Terrain);
     cityMeshes_ = world::WorldGeometry::Build(content_.City);
-    // One copy of the triangles: the collision mesh takes them when built.
-    terrainCollision_.Triangles = std::move(terrainMeshes_.Collision);
-    cityCollision_.Triangles = std::move(cityMeshes_.Collision);
+    // One copy of the triangles: the collision meshes take them.
+    terrainCollision_ = BuildCollision(std::move(terrainMeshes_.Collision));
+    cityCollision_ = BuildCollision(std::move(cityMeshes_.Collision));
     terrainMeshes_.Collision = {};
     cityMeshes_.Collision = {};
     error_.clear();
 }
-
-const std::shared_ptr<const engine::CollisionMesh>& ContentCache::LazyCollision::Get()
-{
-    if (!Built && Triangles.TriangleCount() > 0) {
-        Built = BuildCollision(std::move(Triangles));
-        Triangles = {};
-    }
-    return Built;
-}
-
-const std::shared_ptr<const engine::CollisionMesh>& ContentCache::TerrainCollision() const { return terrainCollision_.Get(); }
-
-const std::shared_ptr<const engine::CollisionMesh>& ContentCache::CityCollision() const { return cityCollision_.Get(); }
 
 const ContentCache::Dressing& ContentCache::GreenDressing() const
 {

@@ -50,30 +50,24 @@ public:
     const Dressing& SnowDressing() const;
     const Dressing& CityFurniture() const;
     // What the bus drives on (ground, roads, bridges; the city's pavements
-    // and buildings too), with its tree: built on first use, then every
-    // load's ground collider shares it. Null when the map has no triangles.
-    const std::shared_ptr<const engine::CollisionMesh>& TerrainCollision() const;
-    const std::shared_ptr<const engine::CollisionMesh>& CityCollision() const;
+    // and buildings too): every load's ground collider shares it, and its
+    // tree is built when one is first placed. Null when the map has no
+    // triangles.
+    const std::shared_ptr<const engine::CollisionMesh>& TerrainCollision() const { return terrainCollision_; }
+    const std::shared_ptr<const engine::CollisionMesh>& CityCollision() const { return cityCollision_; }
     // The city's ground as drawn: a coarser grid than its collision.
     const std::shared_ptr<const engine::Mesh>& CityPictureGround() const;
     // The meshes of bus 0..3 (clamped).
     const BusModel::Parts& BusParts(int index) const;
 
 private:
-    // Triangles waiting to be built into a collision mesh on first use.
-    struct LazyCollision {
-        world::CollisionMesh Triangles;
-        std::shared_ptr<const engine::CollisionMesh> Built;
-        const std::shared_ptr<const engine::CollisionMesh>& Get();
-    };
-
     void Load(const std::string& dataDir);
 
     world::GameContent content_;
     world::WorldMeshes terrainMeshes_;
     world::WorldMeshes cityMeshes_;
-    mutable LazyCollision terrainCollision_;
-    mutable LazyCollision cityCollision_;
+    std::shared_ptr<const engine::CollisionMesh> terrainCollision_;
+    std::shared_ptr<const engine::CollisionMesh> cityCollision_;
     mutable std::optional<Dressing> greenDressing_;
     mutable std::optional<Dressing> snowDressing_;
     mutable std::optional<Dressing> cityFurniture_;
