@@ -1,5 +1,6 @@
 #include "frontend/FrameTarget.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace frontend {
@@ -14,29 +15,92 @@ void FrameTarget::Free()
         glDeleteRenderbuffers(1, &color_);
     if (depth_)
         glDeleteRenderbuffers(1, &depth_);
+    if (msFbo_)
+        glDeleteFramebuffers(1, &msFbo_);
+    if (msColor_)
+        glDeleteRenderbuffers(1, &msColor_);
+    if (msDepth_)
+        glDeleteRenderbuffers(1, &msDepth_);
     fbo_ = color_ = depth_ = 0;
+    msFbo_ = msColor_ = msDepth_ = 0;
+    madeSamples_ = 1;
+    isResolved_ = true;
     width_ = height_ = 0;
 }
 
+void FrameTarget::SetSamples(int samples)
+{
+    GLint most = 1;
+    glGetIntegerv(GL_MAX_SAMPLES, &most);
+    samples_ = std::clamp(samples, 1, std::max(1, static_cast<int>(most)));
+}
+
+namespace {
+
+#ifndef GL_SCALED_RESOLVE_NICEST_EXT
+#define GL_SCALED_RESOLVE_NICEST_EXT 0x90BB
+#endif
+constexpr GLenum ScaledResolve = GL_SCALED_RESOLVE_NICEST_EXT;
+
+// Whether the driver resolves a multisampled buffer and scales it in one blit.
+bool HasScaledResolve()
+{
+#if defined(__ANDROID__)
+    return false;
+#else
+    static const bool has = [] {
+        GLint count = 0;
+        glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+        for (GLint i = 0; i < count; ++i) {
+            const auto* name = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
+            if (name && std::strcmp(name, "GL_EXT_framebuffer_multisample_blit_scaled") == 0)
+                return true;
+        }
+        return false;
+    }();
+    return has;
+#endif
+}
+
+// Colour and depth renderbuffers with `samples` per pixel (0: a plain one)
+// on a new framebuffer; false if the driver will not draw into them.
+bool MakeBuffers(int width, int height, int samples, GLuint& fbo, GLuint& color, GLuint& depth, bool withDepth)
+{
+    glGenRenderbuffers(1, &color);
+    glBindRenderbuffer(GL_RENDERBUFFER, color);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+    if (withDepth) {
+        glGenRenderbuffers(1, &depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, depth);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
+    }
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    if (withDepth)
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return ok;
+}
+
+} // namespace
+
 bool FrameTarget::Resize(int width, int height)
 {
-    if (width == width_ && height == height_ && fbo_)
+    if (width == width_ && height == height_ && fbo_ && madeSamples_ == samples_)
         return true;
     Free();
     if (width <= 0 || height <= 0)
         return false;
-    glGenRenderbuffers(1, &color_);
-    glBindRenderbuffer(GL_RENDERBUFFER, color_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    glGenRenderbuffers(1, &depth_);
-    glBindRenderbuffer(GL_RENDERBUFFER, depth_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-    glGenFramebuffers(1, &fbo_);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
-    const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // A multisampled target resolves into a colour buffer alone: its depth
+    // lives with the samples.
+    const bool isMultisampled = samples_ > 1;
+    bool ok = MakeBuffers(width, height, 0, fbo_, color_, depth_, !isMultisampled);
+    if (ok && isMultisampled) {
+        ok = MakeBuffers(width, height, samples_, msFbo_, msColor_, msDepth_, true);
+        madeSamples_ = samples_;
+    }
     if (!ok) {
         Free();
         return false;
@@ -46,10 +110,43 @@ bool FrameTarget::Resize(int width, int height)
     return true;
 }
 
-void FrameTarget::Bind() const { glBindFramebuffer(GL_FRAMEBUFFER, fbo_); }
+void FrameTarget::Bind() const
+{
+    if (msFbo_) {
+        glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
+        isResolved_ = false;
+        return;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+}
+
+void FrameTarget::Resolve() const
+{
+    if (isResolved_ || !msFbo_)
+        return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo_);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    isResolved_ = true;
+}
 
 void FrameTarget::Present(int windowWidth, int windowHeight, bool isFiltered) const
 {
+    // A frame not resolved yet goes to the window straight from its samples:
+    // one pass over the pixels instead of a resolve and then a copy, which on
+    // a software rasteriser is most of what multisampling costs. The plain
+    // buffer stays unresolved until something reads it.
+    const bool isSameSize = windowWidth == width_ && windowHeight == height_;
+    if (msFbo_ && !isResolved_ && (isSameSize || HasScaledResolve())) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, width_, height_, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
+                          isSameSize ? GL_NEAREST : ScaledResolve);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return;
+    }
+    Resolve();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, width_, height_, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
@@ -59,6 +156,7 @@ void FrameTarget::Present(int windowWidth, int windowHeight, bool isFiltered) co
 
 void FrameTarget::StretchInto(const FrameTarget& other) const
 {
+    Resolve();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, other.fbo_);
     glBlitFramebuffer(0, 0, width_, height_, 0, 0, other.width_, other.height_, GL_COLOR_BUFFER_BIT, GL_LINEAR);
@@ -71,6 +169,8 @@ void FrameTarget::CopyFromWindow(int windowWidth, int windowHeight) const
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo_);
     glBlitFramebuffer(0, 0, windowWidth, windowHeight, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // The copy is the frame now, whatever the samples held.
+    isResolved_ = true;
 }
 
 std::vector<uint8_t> FrameTarget::ReadPixels() const
@@ -78,6 +178,7 @@ std::vector<uint8_t> FrameTarget::ReadPixels() const
     std::vector<uint8_t> px(static_cast<size_t>(width_) * height_ * 4);
     if (px.empty())
         return px;
+    Resolve();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, px.data());

@@ -9,6 +9,13 @@ namespace frontend {
 // The framebuffer a frame is drawn into before it is copied to the window.
 // Keeping the finished frame here means a screenshot can be read back at
 // any time, not only before the buffers are swapped.
+//
+// With more than one sample per pixel the frame is drawn into multisampled
+// colour and depth buffers and resolved into a plain colour buffer, which is
+// what Present, StretchInto and ReadPixels read. Bind marks the frame as
+// drawn to; those reads resolve it first if Resolve has not been called
+// since, so a caller may resolve where it suits (a software rasteriser
+// waits for a frame's drawing when it is resolved) or leave it to them.
 class FrameTarget {
 public:
     FrameTarget() = default;
@@ -16,19 +23,31 @@ public:
     FrameTarget(const FrameTarget&) = delete;
     FrameTarget& operator=(const FrameTarget&) = delete;
 
-    // (Re)creates the buffers when the size changes.
+    // (Re)creates the buffers when the size (or the sample count) changes.
     bool Resize(int width, int height);
+    // Samples per pixel from the next Resize on: 1 (the default) draws
+    // straight into the plain buffer. Clamped to what the driver offers.
+    void SetSamples(int samples);
+    // The samples asked for; the buffers have them once Resize has made them.
+    int Samples() const { return samples_; }
+    bool IsMultisampled() const { return msFbo_ != 0; }
     bool IsReady() const { return fbo_ != 0; }
+    // Binds the buffers drawing goes into (the multisampled ones if any).
     void Bind() const;
+    // Averages the samples drawn since Bind into the plain colour buffer.
+    // Nothing to do without multisampling or when already resolved. Leaves
+    // no framebuffer bound.
+    void Resolve() const;
     // Copies the frame over the whole of the window's framebuffer (filtered
     // when asked, for a frame drawn below window size) and leaves the
     // window's framebuffer bound.
     void Present(int windowWidth, int windowHeight, bool isFiltered = false) const;
     // Stretches the frame over the whole of another target, filtered, and
     // leaves that target bound: a scene drawn below window size is scaled up
-    // under the interface this way.
+    // under the interface this way. `other` must not be multisampled.
     void StretchInto(const FrameTarget& other) const;
-    // Copies the window's framebuffer (same size) into this target.
+    // Copies the window's framebuffer (same size) into this target (into
+    // its resolved buffer when multisampled).
     void CopyFromWindow(int windowWidth, int windowHeight) const;
     // RGBA8 rows, top row first.
     std::vector<uint8_t> ReadPixels() const;
@@ -37,9 +56,17 @@ public:
 
 private:
     void Free();
+    // The plain buffers: drawn into without multisampling, resolved into with it.
     GLuint fbo_ = 0;
     GLuint color_ = 0;
     GLuint depth_ = 0;
+    // The multisampled buffers, when samples_ > 1.
+    GLuint msFbo_ = 0;
+    GLuint msColor_ = 0;
+    GLuint msDepth_ = 0;
+    int samples_ = 1;
+    int madeSamples_ = 1;
+    mutable bool isResolved_ = true;
     int width_ = 0;
     int height_ = 0;
 };

@@ -200,6 +200,9 @@ void GameWindow::ApplyQuality(QualityLevel level)
     std::string why;
     if (!renderer_->SetQuality(q, &why) && attached_)
         attached_->Log().Write("render quality: " + why);
+    // The 3D view's samples per pixel: the targets remake their buffers at their next Resize.
+    for (auto& t : sceneTargets_)
+        t->SetSamples(q.Samples);
     // A fixed view scale (--view-scale) stays; the adapting one keeps to the level's range.
     if (!options_.IsAdaptiveSceneScale)
         return;
@@ -511,7 +514,8 @@ void GameWindow::DrawComplete(engine::Runtime& rt)
     if (!target_->Resize(drawableWidth_, drawableHeight_))
         return;
     FrameTarget& scene = *sceneTargets_[sceneIndex_];
-    if (options_.SceneScale < 1.0f && DrawScene(rt, scene, false)) {
+    // A multisampled view is drawn in its own target and resolved, even at full size.
+    if ((options_.SceneScale < 1.0f || scene.Samples() > 1) && DrawScene(rt, scene, false)) {
         scene.StretchInto(*target_);
     } else {
         target_->Bind();

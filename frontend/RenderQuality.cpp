@@ -17,6 +17,8 @@ RenderQuality RenderQuality::Of(QualityLevel level)
         q.ShadowReach = 0.8f;
         q.DrawDistanceScale = 0.85f;
         q.MinViewScale = 0.45f;
+        q.Samples = 1;
+        q.ShadowTaps = 2;
         break;
     case QualityLevel::Low:
         q.ShadowMapSize = 512;
@@ -25,6 +27,9 @@ RenderQuality RenderQuality::Of(QualityLevel level)
         q.DrawDistanceScale = 0.7f;
         q.MinViewScale = 0.35f;
         q.MaxViewScale = 0.85f;
+        q.Samples = 1;
+        q.ShadowTaps = 1;
+        q.HasGroundDetail = false;
         break;
     }
     return q;

@@ -44,7 +44,7 @@ void Renderer::Render(engine::Runtime& runtime, int width, int height, bool isCo
 bool Renderer::SetQuality(const RenderQuality& quality, std::string* error)
 {
     quality_ = quality;
-    world_.SetPerPixelLighting(quality.IsPerPixelLighting);
+    world_.SetQuality(quality);
     return shadows_.SetMapSize(quality.ShadowMapSize, error);
 }
 

@@ -59,6 +59,29 @@ float TexturePainter::Fractal(float u, float v, int basePeriod, int octaves, uin
     return sum / norm;
 }
 
+PaintedImage TexturePainter::PaintDetail()
+{
+    PaintedImage img;
+    const int n = DetailSize;
+    img.Width = img.Height = n;
+    img.Pixels.assign(static_cast<size_t>(n) * n * 4, 255);
+    const float inv = 1.0f / static_cast<float>(n);
+    for (int y = 0; y < n; ++y) {
+        for (int x = 0; x < n; ++x) {
+            const float u = (static_cast<float>(x) + 0.5f) * inv, v = (static_cast<float>(y) + 0.5f) * inv;
+            // Two lattices half a cell apart, so the grain shows no square cells.
+            const float a = Fractal(u, v, 16, 4, 81);
+            const float b = Fractal(u + 0.5f / 16.0f, v + 0.5f / 16.0f, 16, 4, 83);
+            const float grit = Unit(Hash(static_cast<uint32_t>(x), static_cast<uint32_t>(y), 85));
+            const float g = std::clamp(0.5f + (a + b - 1.0f) * 1.1f + (grit - 0.5f) * 0.25f, 0.0f, 1.0f);
+            const auto level = static_cast<uint8_t>(std::lround(g * 255.0f));
+            uint8_t* p = &img.Pixels[(static_cast<size_t>(y) * n + x) * 4];
+            p[0] = p[1] = p[2] = level;
+        }
+    }
+    return img;
+}
+
 PaintedImage TexturePainter::Paint(const engine::Texture& t)
 {
     using engine::TextureKind;

@@ -19,8 +19,12 @@ struct PaintedImage {
 class TexturePainter {
 public:
     static constexpr int Size = 128;
+    static constexpr int DetailSize = 256;
 
     static PaintedImage Paint(const engine::Texture& texture);
+    // The ground's detail tile, DetailSize square: fine grey grain around
+    // half grey (its mean), to be multiplied over a surface near the camera.
+    static PaintedImage PaintDetail();
 
 private:
     // Value noise that repeats every `period` lattice cells across the tile.

@@ -30,6 +30,7 @@ void WorldPass::Begin(const FrameView& view, const ShadowPass::Result& shadow, i
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadow.Texture);
     glActiveTexture(GL_TEXTURE0);
+    programs_.BindDetail();
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);

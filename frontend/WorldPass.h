@@ -1,5 +1,6 @@
 #pragma once
 #include "frontend/MeshBatch.h"
+#include "frontend/RenderQuality.h"
 #include "frontend/RenderStats.h"
 #include "frontend/ShadowPass.h"
 #include "frontend/WorldPrograms.h"
@@ -27,6 +28,9 @@ public:
     // Needs a current GL context.
     bool Init(std::string* error) { return programs_.Build(error); }
     void SetPerPixelLighting(bool isPerPixel) { programs_.SetPerPixelLighting(isPerPixel); }
+    // Lighting, shadow filtering and ground detail of a quality level.
+    void SetQuality(const RenderQuality& quality) { programs_.SetQuality(quality); }
+    const WorldPrograms& Programs() const { return programs_; }
     // Batches the culled draw list; the instances go to the batcher.
     void Batch(const DrawList& list, InstanceBatcher& batcher);
     // Binds the shadow map and sets the depth and face culling the world is drawn with.

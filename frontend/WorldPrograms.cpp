@@ -2,7 +2,9 @@
 
 #include "engine/render/Material.h"
 #include "engine/render/Terrain.h"
+#include "frontend/RenderQuality.h"
 #include "frontend/TextureCache.h"
+#include "frontend/TexturePainter.h"
 
 #include <algorithm>
 #include <glm/gtc/type_ptr.hpp>
@@ -169,11 +171,46 @@ float Shadow(vec3 n)
         return 1.0;
     // A slope-scaled bias keeps lit faces from shadowing themselves.
     float bias = uShadowTexel * (1.0 + 2.0 * (1.0 - max(dot(n, uToSun), 0.0)));
-    // One tap: the comparison sampler filters four texels already, which is
-    // soft enough at this map size and a quarter of the cost of more taps.
+#if SHADOW_TAPS >= 4
+    // Four comparison reads on a rotated grid, each filtered over 2x2 texels
+    // by the sampler: an edge some three texels soft with no box pattern in
+    // it. The reads reach a texel further, and so does the bias.
+    vec2 t = vec2(uShadowTexel);
+    float z = p.z - bias * 1.6;
+    float lit = texture(uShadowMap, vec3(p.xy + vec2(-0.4, -1.2) * t, z));
+    lit += texture(uShadowMap, vec3(p.xy + vec2(1.2, -0.4) * t, z));
+    lit += texture(uShadowMap, vec3(p.xy + vec2(0.4, 1.2) * t, z));
+    lit += texture(uShadowMap, vec3(p.xy + vec2(-1.2, 0.4) * t, z));
+    return lit * 0.25;
+#elif SHADOW_TAPS == 2
+    // Two reads half a texel either side on a slant: the edge softens over
+    // two to three texels for half the cost of four.
+    vec2 t = vec2(uShadowTexel);
+    float z = p.z - bias * 1.3;
+    float lit = texture(uShadowMap, vec3(p.xy + vec2(-0.75, 0.4) * t, z));
+    lit += texture(uShadowMap, vec3(p.xy + vec2(0.75, -0.4) * t, z));
+    return lit * 0.5;
+#else
+    // One read: the comparison sampler filters four texels already.
     return texture(uShadowMap, vec3(p.xy, p.z - bias));
+#endif
 }
 
+#if DETAIL
+// A fine grey tile over the ground near the camera, so grass, snow and
+// asphalt show grain close up instead of their painted texture's texels.
+// Its mean is half grey: the ground keeps its colour, only its grain changes.
+uniform sampler2D uDetail;
+uniform float uDetailAmount;   // the surface's share: 0 for everything but the ground
+uniform vec2 uDetailFade;      // metres from the eye where the tile starts and ends fading out
+
+vec3 Detail(vec3 albedo, float dist)
+{
+    float d = texture(uDetail, vWorld.xz * DETAIL_SCALE).r;
+    float w = uDetailAmount * (1.0 - smoothstep(uDetailFade.x, uDetailFade.y, dist));
+    return albedo * (1.0 + (d - 0.5) * w);
+}
+#endif
 
 vec3 Fog(vec3 color, float dist)
 {
@@ -244,6 +281,9 @@ void main()
     vec4 albedo = vColor * uColor * texture(uTexture, vUv * uTextureScale);
     const float specular = 0.18;
 #endif
+#if DETAIL
+    albedo.rgb = Detail(albedo.rgb, dist);
+#endif
 #if VERTEX_LIT
     float shadow = dot(vSun, vSun) > 0.0 ? Shadow(n) : 0.0;
     vec3 c = albedo.rgb * (vAmbient + vSun * shadow) + uEmissive;
@@ -266,14 +306,68 @@ void main()
 }
 )";
 
+// How strongly the detail tile marks a surface painted with `kind`: the
+// ground's kinds take it, walls, windows and pictures do not.
+float GroundDetail(engine::TextureKind kind)
+{
+    switch (kind) {
+    case engine::TextureKind::Grass:
+    case engine::TextureKind::Dirt:
+        return 0.55f;
+    case engine::TextureKind::Snow:
+        return 0.3f;
+    case engine::TextureKind::Asphalt:
+        return 0.4f;
+    default:
+        return 0.0f;
+    }
+}
+
 } // namespace
+
+WorldPrograms::~WorldPrograms()
+{
+    if (detail_)
+        glDeleteTextures(1, &detail_);
+}
+
+void WorldPrograms::SetQuality(const RenderQuality& quality)
+{
+    isPerPixel_ = quality.IsPerPixelLighting;
+    const int taps = quality.ShadowTaps >= 4 ? 4 : std::max(quality.ShadowTaps, 1);
+    if (taps == shadowTaps_ && quality.HasGroundDetail == hasDetail_)
+        return;
+    shadowTaps_ = taps;
+    hasDetail_ = quality.HasGroundDetail;
+    isBuilt_.fill(false);
+    current_ = -1;
+}
+
+void WorldPrograms::BindDetail()
+{
+    if (!hasDetail_)
+        return;
+    if (!detail_) {
+        const PaintedImage tile = TexturePainter::PaintDetail();
+        detail_ = TextureCache::Upload(tile.Width, tile.Height, tile.Pixels.data(), true, true);
+    }
+    glActiveTexture(GL_TEXTURE0 + DetailUnit);
+    glBindTexture(GL_TEXTURE_2D, detail_);
+    glActiveTexture(GL_TEXTURE0);
+}
 
 bool WorldPrograms::Build(std::string* error)
 {
-    // The per-pixel programs now; the per-vertex ones when first used.
-    for (int index = 0; index < PerPixelCount; ++index)
+    // The per-pixel programs now, and with per-vertex lighting the per-vertex
+    // ones for lit surfaces and the ground (see Use); others when first used.
+    for (int index = 0; index < Count; ++index) {
+        const auto mode = static_cast<DrawItem::Shading>((index % PerPixelCount) / 2);
+        const bool isLitSurface = mode == DrawItem::Shading::Lit || mode == DrawItem::Shading::Terrain;
+        if (index >= PerPixelCount && (isPerPixel_ || !isLitSurface))
+            continue;
         if (!BuildProgram(index, error))
             return false;
+    }
     glUseProgram(0);
     return true;
 }
@@ -282,8 +376,12 @@ bool WorldPrograms::BuildProgram(int index, std::string* error)
 {
     const int mode = (index % PerPixelCount) / 2, lit = index % 2, vertexLit = index >= PerPixelCount ? 1 : 0;
     ShaderProgram& p = programs_[static_cast<size_t>(index)];
+    // Water has its own look and unlit surfaces no ground: neither takes the detail tile.
+    const bool detail = hasDetail_ && (mode == 0 || mode == 3);
     const std::string defines = "#define MODE " + std::to_string(mode) + "\n#define LIGHTS " + std::to_string(lit ? MaxLights : 0) +
-                                "\n#define VERTEX_LIT " + std::to_string(vertexLit) + "\n";
+                                "\n#define VERTEX_LIT " + std::to_string(vertexLit) + "\n#define SHADOW_TAPS " +
+                                std::to_string(shadowTaps_) + "\n#define DETAIL " + (detail ? "1" : "0") +
+                                "\n#define DETAIL_SCALE " + std::to_string(1.0f / DetailTileMetres) + "\n";
     const std::string vertex = defines + (vertexLit ? LocalLightsSource : "") + WorldVertex;
     const std::string fragment = defines + (vertexLit ? "" : LocalLightsSource) + WorldFragment;
     if (!p.Build(vertex, fragment, error))
@@ -294,6 +392,8 @@ bool WorldPrograms::BuildProgram(int index, std::string* error)
     glUniform1i(p.Uniform("uShadowMap"), 1);
     for (int i = 0; i < 4; ++i)
         glUniform1i(p.Uniform(("uLayer" + std::to_string(i)).c_str()), 2 + i);
+    glUniform1i(p.Uniform("uDetail"), DetailUnit);
+    glUniform2f(p.Uniform("uDetailFade"), DetailFadeStart, DetailFadeEnd);
     return true;
 }
 
@@ -311,11 +411,15 @@ bool WorldPrograms::Use(DrawItem::Shading mode, bool withLights)
     int index = static_cast<int>(mode) * 2 + (withLights ? 1 : 0);
     // Unlit and water surfaces have no per-vertex form.
     const bool isLitSurface = mode != DrawItem::Shading::Unlit && mode != DrawItem::Shading::Water;
+    std::string error;
     if (!isPerPixel_ && isLitSurface) {
-        std::string error;
         if (isBuilt_[static_cast<size_t>(index + PerPixelCount)] || BuildProgram(index + PerPixelCount, &error))
             index += PerPixelCount;
     }
+    // A change of quality leaves programs to be built again with its settings;
+    // one that does not build keeps the program it had.
+    if (!isBuilt_[static_cast<size_t>(index)] && !BuildProgram(index, &error))
+        isBuilt_[static_cast<size_t>(index)] = programs_[static_cast<size_t>(index)].Id() != 0;
     if (index == current_)
         return false;
     current_ = index;
@@ -361,6 +465,7 @@ void WorldPrograms::SetMaterial(const DrawItem& item, TextureCache& textures)
     glUniform3fv(p.Uniform("uEmissive"), 1, glm::value_ptr(emissive));
     // Looked up every frame: the game may swap a material's texture (a new bus skin) at any time.
     const auto& tex = m ? m->MainTexture : nullptr;
+    glUniform1f(p.Uniform("uDetailAmount"), tex ? GroundDetail(tex->Kind) : 0.0f);
     glUniform1f(p.Uniform("uTextureScale"), tex ? tex->Scale : 1.0f);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, textures.Get(tex));
@@ -394,6 +499,9 @@ void WorldPrograms::SetTerrain(const DrawItem& item, TextureCache& textures)
     const Vec2 range = item.HeightRange + Vec2(item.World[3].y);
     glUniform2f(p.Uniform("uHeightRange"), range.x, range.y);
     glUniform3f(p.Uniform("uEmissive"), 0.0f, 0.0f, 0.0f);
+    // The main layer says what the ground is; a terrain without layers is grass.
+    const bool hasMain = count > 0 && layers[0].Texture;
+    glUniform1f(p.Uniform("uDetailAmount"), GroundDetail(hasMain ? layers[0].Texture->Kind : engine::TextureKind::Grass));
 }
 
 void WorldPrograms::SetLights(uint32_t mask, const std::vector<LocalLight>& lights, RenderStats& stats)

@@ -14,6 +14,7 @@
 
 namespace frontend {
 
+class RenderQuality;
 class TextureCache;
 
 // The world's shader, built once per shading mode with and without local
@@ -25,14 +26,31 @@ public:
     // Spot and point lights the shader adds per object.
     static constexpr int MaxLights = 4;
 
-    // Needs a current GL context.
+    // Metres of ground one repeat of the detail tile covers.
+    static constexpr float DetailTileMetres = 2.5f;
+    // How far from the eye the detail tile starts and ends fading out.
+    static constexpr float DetailFadeStart = 18.0f;
+    static constexpr float DetailFadeEnd = 40.0f;
+
+    ~WorldPrograms();
+    // Builds the programs the current quality draws with (the rest are built
+    // at their first use). Needs a current GL context.
     bool Build(std::string* error);
+    // The lighting, shadow filtering and ground detail of a quality level.
+    // Programs built for other settings are built again at their next use.
+    void SetQuality(const RenderQuality& quality);
+    // The texture unit the detail tile is read from; bound by BindDetail.
+    static constexpr int DetailUnit = 6;
+    // Binds the detail tile (making it at its first use) when the level has one.
+    void BindDetail();
     // This frame's camera, sun, fog and shadow map; no program is current yet.
     void BeginFrame(const FrameView& view, const ShadowPass::Result& shadow, int64_t frame);
     // Makes the program for a shading mode current; true if it changed.
     bool Use(DrawItem::Shading mode, bool withLights);
     // Per-vertex lighting (see the vertex shader) for lit and terrain surfaces.
     void SetPerPixelLighting(bool isPerPixel) { isPerPixel_ = isPerPixel; }
+    int ShadowTaps() const { return shadowTaps_; }
+    bool HasGroundDetail() const { return hasDetail_; }
     // Another pass has made its own program current.
     void Invalidate() { current_ = -1; }
     // The item's colour and textures (or a terrain's layers) into the current program.
@@ -54,6 +72,9 @@ private:
     std::array<int64_t, Count> programFrame_{};
     std::array<bool, Count> isBuilt_{};
     bool isPerPixel_ = true;
+    int shadowTaps_ = 4;
+    bool hasDetail_ = true;
+    GLuint detail_ = 0;
     int current_ = -1;
     FrameView view_;
     ShadowPass::Result shadow_;

@@ -55,6 +55,35 @@ TEST(RenderQualityTest, ProbeTimesMapToLevelsAndHighIsTheFullPicture)
     EXPECT_LT(low.MinViewScale, high.MinViewScale);
 }
 
+// What each level spends on a clean picture: multisampling only at High
+// (on a software rasteriser with two cores it about doubles a frame),
+// softer shadows from Medium up, the ground's detail tile from Medium up.
+TEST(RenderQualityTest, EachLevelsAntiAliasingShadowFilterAndGroundDetail)
+{
+    struct Row {
+        QualityLevel Level;
+        int Samples;
+        int ShadowTaps;
+        bool HasGroundDetail;
+    };
+    const Row rows[] = {
+        {QualityLevel::High, 4, 4, true},
+        {QualityLevel::Medium, 1, 2, true},
+        {QualityLevel::Low, 1, 1, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(RenderQuality::Name(row.Level));
+        const RenderQuality q = RenderQuality::Of(row.Level);
+        EXPECT_EQ(q.Samples, row.Samples);
+        EXPECT_EQ(q.ShadowTaps, row.ShadowTaps);
+        EXPECT_EQ(q.HasGroundDetail, row.HasGroundDetail);
+    }
+    // An unconfigured renderer draws High's picture.
+    const RenderQuality plain;
+    EXPECT_EQ(plain.Samples, RenderQuality::Of(QualityLevel::High).Samples);
+    EXPECT_EQ(plain.ShadowTaps, RenderQuality::Of(QualityLevel::High).ShadowTaps);
+}
+
 TEST(RenderQualityTest, OptionTextParses)
 {
     EXPECT_EQ(RenderQuality::Parse("Medium"), QualityLevel::Medium);

@@ -1,0 +1,186 @@
+// A frame target with several samples per pixel: a triangle's slanted edge
+// comes out with part-covered pixels once resolved, and without samples
+// every pixel is either inside or outside.
+#include "frontend/FrameTarget.h"
+#include "frontend/GameWindow.h"
+#include "frontend/RenderQuality.h"
+#include "frontend/ShaderProgram.h"
+#include "frontend/WindowOptions.h"
+#include "frontend/WorldPrograms.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int Size = 64;
+
+class FrameTargetTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        window = std::make_unique<frontend::GameWindow>(frontend::WindowOptions::Offscreen(Size, Size));
+        std::string error;
+        ASSERT_TRUE(window->Open(&error)) << error;
+        ASSERT_TRUE(program.Build(R"(
+layout(location = 0) in vec2 aPosition;
+void main() { gl_Position = vec4(aPosition, 0.0, 1.0); }
+)",
+                                  R"(
+layout(location = 0) out vec4 oColor;
+void main() { oColor = vec4(1.0); }
+)",
+                                  &error))
+            << error;
+        glGenVertexArrays(1, &vao);
+        glGenBuffers(1, &vbo);
+        glBindVertexArray(vao);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        // The lower right half of the target, cut by a slanted line.
+        const float corners[] = {-1.0f, -1.0f, 1.0f, -1.0f, 1.0f, 0.7f};
+        glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+        glBindVertexArray(0);
+    }
+
+    void TearDown() override
+    {
+        glDeleteBuffers(1, &vbo);
+        glDeleteVertexArrays(1, &vao);
+    }
+
+    // Draws the white triangle on black into `target`.
+    void DrawTriangle(frontend::FrameTarget& target)
+    {
+        target.Bind();
+        glViewport(0, 0, target.Width(), target.Height());
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_BLEND);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        program.Use();
+        glBindVertexArray(vao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
+    }
+
+    // Pixels neither black nor white (red channel), and whether any is white.
+    static int PartCovered(const std::vector<uint8_t>& px, bool* hasWhite)
+    {
+        int partial = 0;
+        *hasWhite = false;
+        for (size_t i = 0; i < px.size(); i += 4) {
+            partial += px[i] > 8 && px[i] < 247 ? 1 : 0;
+            *hasWhite = *hasWhite || px[i] >= 247;
+        }
+        return partial;
+    }
+
+    std::unique_ptr<frontend::GameWindow> window;
+    frontend::ShaderProgram program;
+    GLuint vao = 0;
+    GLuint vbo = 0;
+};
+
+TEST_F(FrameTargetTest, SamplesSmoothAnEdgeAndOneSampleLeavesItHard)
+{
+    frontend::FrameTarget plain;
+    ASSERT_TRUE(plain.Resize(Size, Size));
+    EXPECT_FALSE(plain.IsMultisampled());
+    DrawTriangle(plain);
+    bool hasWhite = false;
+    EXPECT_EQ(PartCovered(plain.ReadPixels(), &hasWhite), 0);
+    EXPECT_TRUE(hasWhite);
+
+    frontend::FrameTarget smooth;
+    smooth.SetSamples(4);
+    ASSERT_TRUE(smooth.Resize(Size, Size));
+    ASSERT_TRUE(smooth.IsMultisampled()) << "the driver offers no multisampled buffers";
+    DrawTriangle(smooth);
+    // ReadPixels resolves the samples by itself.
+    const std::vector<uint8_t> resolved = smooth.ReadPixels();
+    // Along the edge, one pixel in each of its 64 rows or so is part covered.
+    EXPECT_GT(PartCovered(resolved, &hasWhite), Size / 2);
+    EXPECT_TRUE(hasWhite);
+    // Resolving again without drawing changes nothing.
+    smooth.Resolve();
+    EXPECT_EQ(smooth.ReadPixels(), resolved);
+
+    // Back to one sample: the buffers are remade at the next Resize.
+    smooth.SetSamples(1);
+    ASSERT_TRUE(smooth.Resize(Size, Size));
+    EXPECT_FALSE(smooth.IsMultisampled());
+    DrawTriangle(smooth);
+    EXPECT_EQ(PartCovered(smooth.ReadPixels(), &hasWhite), 0);
+}
+
+TEST_F(FrameTargetTest, AMultisampledViewStretchesAndPresentsResolved)
+{
+    frontend::FrameTarget view;
+    view.SetSamples(4);
+    ASSERT_TRUE(view.Resize(Size / 2, Size / 2));
+    DrawTriangle(view);
+    // Stretched straight after drawing, without a Resolve of its own.
+    frontend::FrameTarget whole;
+    ASSERT_TRUE(whole.Resize(Size, Size));
+    view.StretchInto(whole);
+    bool hasWhite = false;
+    EXPECT_GT(PartCovered(whole.ReadPixels(), &hasWhite), Size / 2);
+    EXPECT_TRUE(hasWhite);
+
+    // Presented to the window (resolved and scaled in one blit where the
+    // driver can) and copied back: smooth too, and the same frame give or
+    // take how the two ways filter along the edge.
+    DrawTriangle(view);
+    view.Present(Size, Size, true);
+    frontend::FrameTarget copy;
+    ASSERT_TRUE(copy.Resize(Size, Size));
+    copy.CopyFromWindow(Size, Size);
+    const std::vector<uint8_t> shown = copy.ReadPixels(), stretched = whole.ReadPixels();
+    EXPECT_GT(PartCovered(shown, &hasWhite), Size / 2);
+    EXPECT_TRUE(hasWhite);
+    ASSERT_EQ(shown.size(), stretched.size());
+    long difference = 0;
+    for (size_t i = 0; i < shown.size(); i += 4)
+        difference += std::abs(shown[i] - stretched[i]);
+    EXPECT_LT(difference / static_cast<long>(Size * Size), 8);
+}
+
+TEST_F(FrameTargetTest, SampleCountsAreKeptWithinWhatTheDriverOffers)
+{
+    GLint most = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &most);
+    frontend::FrameTarget t;
+    t.SetSamples(0);
+    EXPECT_EQ(t.Samples(), 1);
+    t.SetSamples(1 << 12);
+    EXPECT_EQ(t.Samples(), std::max(1, static_cast<int>(most)));
+    ASSERT_TRUE(t.Resize(8, 8));
+    EXPECT_EQ(t.IsMultisampled(), most > 1);
+}
+
+// Every level's world programs compile and link: each level builds its own
+// shadow filter, detail tile and lighting into them.
+TEST(WorldProgramsTest, BuildAtEveryQualityLevel)
+{
+    frontend::GameWindow window(frontend::WindowOptions::Offscreen(Size, Size));
+    std::string error;
+    ASSERT_TRUE(window.Open(&error)) << error;
+    for (frontend::QualityLevel level : {frontend::QualityLevel::Low, frontend::QualityLevel::Medium, frontend::QualityLevel::High}) {
+        SCOPED_TRACE(frontend::RenderQuality::Name(level));
+        const frontend::RenderQuality q = frontend::RenderQuality::Of(level);
+        frontend::WorldPrograms programs;
+        programs.SetQuality(q);
+        EXPECT_EQ(programs.ShadowTaps(), q.ShadowTaps);
+        EXPECT_EQ(programs.HasGroundDetail(), q.HasGroundDetail);
+        EXPECT_TRUE(programs.Build(&error)) << error;
+    }
+}
+
+} // namespace
