@@ -125,7 +125,6 @@ void MinimapView::PiecesNear(engine::Vec2 at, float reach, std::vector<int>& out
             const auto& cell = cells_[static_cast<size_t>(z) * static_cast<size_t>(gridColumns_) + static_cast<size_t>(x)];
             out.insert(out.end(), cell.begin(), cell.end());
         }
-    std::sort(out.begin(), out.end());
 }
 
 engine::Vec2 MinimapView::MapPoint(engine::Vec2 world) const
@@ -185,6 +184,7 @@ void MinimapView::OnLateUpdate()
     PiecesNear(centre_, std::max(RadiusPixels - 3.0f, 0.0f) / scale + 1.0f, near_);
     std::vector<int>& nowShown = next_;
     nowShown.clear();
+    ++layout_;
     for (int i : near_) {
         Piece& piece = pieces_[static_cast<size_t>(i)];
         const engine::Vec2 p = MapPoint(piece.Centre);
@@ -192,6 +192,7 @@ void MinimapView::OnLateUpdate()
         if (!(glm::length(p) + half < RadiusPixels - 3.0f))
             continue;
         nowShown.push_back(i);
+        piece.ShownAt = layout_;
         piece.Image->SetActive(true);
         const engine::Vec2 right(forward_.y, -forward_.x);
         const engine::Vec2 onScreen(glm::dot(piece.Direction, right), -glm::dot(piece.Direction, forward_));
@@ -201,7 +202,7 @@ void MinimapView::OnLateUpdate()
         piece.Rect->RotationDegrees = glm::degrees(std::atan2(onScreen.x, -onScreen.y));
     }
     for (int i : shown_)
-        if (!std::binary_search(nowShown.begin(), nowShown.end(), i))
+        if (pieces_[static_cast<size_t>(i)].ShownAt != layout_)
             pieces_[static_cast<size_t>(i)].Image->SetActive(false);
     std::swap(shown_, next_);
     // The pick-up's volume goes once the bus has taken the stop.

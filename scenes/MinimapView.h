@@ -2,6 +2,7 @@
 #include "engine/Behaviour.h"
 #include "engine/MathTypes.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace engine {
@@ -46,13 +47,14 @@ private:
         float Width = 0.0f;
         engine::SceneObject* Image = nullptr;
         engine::RectTransform* Rect = nullptr;
+        uint64_t ShownAt = 0;   // the layout that last showed it
     };
     const world::RoadNetwork* Roads() const;
     void BuildPieces(const world::RoadNetwork& roads);
     void PlaceMarker(engine::SceneObject& marker, const engine::SceneObject* goal);
 
     // The pieces near a point: those whose centres lie in the grid cells a
-    // square of that half size around it touches, in the order they were made.
+    // square of that half size around it touches.
     void PiecesNear(engine::Vec2 at, float reach, std::vector<int>& out) const;
 
     const world::RoadNetwork* builtFor_ = nullptr;
@@ -65,6 +67,7 @@ private:
     int gridRows_ = 0;
     std::vector<std::vector<int>> cells_;
     std::vector<int> shown_;
+    uint64_t layout_ = 0;   // counts the frames laid out
     std::vector<int> near_;
     std::vector<int> next_;
     engine::SceneObject* roadLayer_ = nullptr;
