@@ -12,7 +12,7 @@ void FrameTarget::Free()
     if (fbo_)
         glDeleteFramebuffers(1, &fbo_);
     if (color_)
-        glDeleteRenderbuffers(1, &color_);
+        glDeleteTextures(1, &color_);
     if (depth_)
         glDeleteRenderbuffers(1, &depth_);
     if (msFbo_)
@@ -62,13 +62,25 @@ bool HasScaledResolve()
 #endif
 }
 
-// Colour and depth renderbuffers with `samples` per pixel (0: a plain one)
-// on a new framebuffer; false if the driver will not draw into them.
+// Colour and depth buffers with `samples` per pixel on a new framebuffer;
+// with 0 samples the colour is a texture (so a pass can sample the frame),
+// otherwise a renderbuffer. False if the driver will not draw into them.
 bool MakeBuffers(int width, int height, int samples, GLuint& fbo, GLuint& color, GLuint& depth, bool withDepth)
 {
-    glGenRenderbuffers(1, &color);
-    glBindRenderbuffer(GL_RENDERBUFFER, color);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+    if (samples == 0) {
+        glGenTextures(1, &color);
+        glBindTexture(GL_TEXTURE_2D, color);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    } else {
+        glGenRenderbuffers(1, &color);
+        glBindRenderbuffer(GL_RENDERBUFFER, color);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+    }
     if (withDepth) {
         glGenRenderbuffers(1, &depth);
         glBindRenderbuffer(GL_RENDERBUFFER, depth);
@@ -76,7 +88,10 @@ bool MakeBuffers(int width, int height, int samples, GLuint& fbo, GLuint& color,
     }
     glGenFramebuffers(1, &fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    if (samples == 0)
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
+    else
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
     if (withDepth)
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
     const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;

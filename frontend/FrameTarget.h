@@ -51,12 +51,20 @@ public:
     void CopyFromWindow(int windowWidth, int windowHeight) const;
     // RGBA8 rows, top row first.
     std::vector<uint8_t> ReadPixels() const;
+    // The frame's colour as a texture (resolved first when multisampled), for
+    // a pass that samples it, such as EdgeSmoothing; 0 before Resize.
+    GLuint ColorTexture() const
+    {
+        Resolve();
+        return color_;
+    }
     int Width() const { return width_; }
     int Height() const { return height_; }
 
 private:
     void Free();
-    // The plain buffers: drawn into without multisampling, resolved into with it.
+    // The plain buffers (the colour a texture): drawn into without
+    // multisampling, resolved into with it.
     GLuint fbo_ = 0;
     GLuint color_ = 0;
     GLuint depth_ = 0;

@@ -11,13 +11,17 @@ RenderQuality RenderQuality::Of(QualityLevel level)
     q.Level = level;
     switch (level) {
     case QualityLevel::High:
+        // Edges are smoothed in the pass that shows the view rather than
+        // multisampled: on a software rasteriser four samples more than
+        // double a frame's work and add some 50 MB of buffers at 720p, the
+        // smoothing pass adds about a quarter. Samples stays 1.
         break;
     case QualityLevel::Medium:
         q.ShadowMapSize = 768;
         q.ShadowReach = 0.8f;
         q.DrawDistanceScale = 0.85f;
         q.MinViewScale = 0.45f;
-        q.Samples = 1;
+        q.HasEdgeSmoothing = false;
         q.ShadowTaps = 2;
         break;
     case QualityLevel::Low:
@@ -27,7 +31,7 @@ RenderQuality RenderQuality::Of(QualityLevel level)
         q.DrawDistanceScale = 0.7f;
         q.MinViewScale = 0.35f;
         q.MaxViewScale = 0.85f;
-        q.Samples = 1;
+        q.HasEdgeSmoothing = false;
         q.ShadowTaps = 1;
         q.HasGroundDetail = false;
         break;

@@ -18,7 +18,8 @@ public:
     float DrawDistanceScale = 1.0f;    // times the camera's far plane and each object's draw distance
     float MinViewScale = 0.5f;         // the range the 3D view's scale may adapt within
     float MaxViewScale = 1.0f;
-    int Samples = 4;                   // samples per pixel of the 3D view (multisampling); 1: none
+    bool HasEdgeSmoothing = true;      // the view's edges smoothed as it is shown (EdgeSmoothing)
+    int Samples = 1;                   // samples per pixel of the 3D view (multisampling); 1: none
     int ShadowTaps = 4;                // comparison reads per shadowed pixel, each filtering 2x2 texels: 1, 2 or 4
     bool HasGroundDetail = true;       // a fine detail tile over the ground near the camera
 

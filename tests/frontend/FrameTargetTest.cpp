@@ -1,6 +1,7 @@
 // A frame target with several samples per pixel: a triangle's slanted edge
 // comes out with part-covered pixels once resolved, and without samples
 // every pixel is either inside or outside.
+#include "frontend/EdgeSmoothing.h"
 #include "frontend/FrameTarget.h"
 #include "frontend/GameWindow.h"
 #include "frontend/RenderQuality.h"
@@ -163,6 +164,28 @@ TEST_F(FrameTargetTest, SampleCountsAreKeptWithinWhatTheDriverOffers)
     EXPECT_EQ(t.Samples(), std::max(1, static_cast<int>(most)));
     ASSERT_TRUE(t.Resize(8, 8));
     EXPECT_EQ(t.IsMultisampled(), most > 1);
+}
+
+TEST_F(FrameTargetTest, EdgeSmoothingSoftensTheEdgeAndKeepsFlatAreas)
+{
+    frontend::FrameTarget view, shown;
+    ASSERT_TRUE(view.Resize(Size, Size));
+    ASSERT_TRUE(shown.Resize(Size, Size));
+    DrawTriangle(view);
+    frontend::EdgeSmoothing smoothing;
+    std::string error;
+    ASSERT_TRUE(smoothing.Init(&error)) << error;
+    shown.Bind();
+    smoothing.Draw(view, Size, Size);
+    const std::vector<uint8_t> px = shown.ReadPixels();
+    bool hasWhite = false;
+    EXPECT_GT(PartCovered(px, &hasWhite), Size / 2);
+    EXPECT_TRUE(hasWhite);
+    // Rows top first: the top left corner is outside the triangle, the
+    // bottom right inside it, both far from the edge and left as they were.
+    const auto red = [&](int x, int y) { return px[(static_cast<size_t>(y) * Size + x) * 4]; };
+    EXPECT_EQ(red(2, 2), 0);
+    EXPECT_EQ(red(Size - 3, Size - 3), 255);
 }
 
 // Every level's world programs compile and link: each level builds its own

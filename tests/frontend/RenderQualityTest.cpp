@@ -55,33 +55,37 @@ TEST(RenderQualityTest, ProbeTimesMapToLevelsAndHighIsTheFullPicture)
     EXPECT_LT(low.MinViewScale, high.MinViewScale);
 }
 
-// What each level spends on a clean picture: multisampling only at High
-// (on a software rasteriser with two cores it about doubles a frame),
-// softer shadows from Medium up, the ground's detail tile from Medium up.
+// What each level spends on a clean picture: edge smoothing only at High
+// (it is a pass over the whole window), no multisampling anywhere (on a
+// software rasteriser it more than doubles a frame), softer shadows from
+// Medium up, the ground's detail tile from Medium up.
 TEST(RenderQualityTest, EachLevelsAntiAliasingShadowFilterAndGroundDetail)
 {
     struct Row {
         QualityLevel Level;
+        bool HasEdgeSmoothing;
         int Samples;
         int ShadowTaps;
         bool HasGroundDetail;
     };
     const Row rows[] = {
-        {QualityLevel::High, 4, 4, true},
-        {QualityLevel::Medium, 1, 2, true},
-        {QualityLevel::Low, 1, 1, false},
+        {QualityLevel::High, true, 1, 4, true},
+        {QualityLevel::Medium, false, 1, 2, true},
+        {QualityLevel::Low, false, 1, 1, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(RenderQuality::Name(row.Level));
         const RenderQuality q = RenderQuality::Of(row.Level);
+        EXPECT_EQ(q.HasEdgeSmoothing, row.HasEdgeSmoothing);
         EXPECT_EQ(q.Samples, row.Samples);
         EXPECT_EQ(q.ShadowTaps, row.ShadowTaps);
         EXPECT_EQ(q.HasGroundDetail, row.HasGroundDetail);
     }
     // An unconfigured renderer draws High's picture.
-    const RenderQuality plain;
-    EXPECT_EQ(plain.Samples, RenderQuality::Of(QualityLevel::High).Samples);
-    EXPECT_EQ(plain.ShadowTaps, RenderQuality::Of(QualityLevel::High).ShadowTaps);
+    const RenderQuality plain, high = RenderQuality::Of(QualityLevel::High);
+    EXPECT_EQ(plain.HasEdgeSmoothing, high.HasEdgeSmoothing);
+    EXPECT_EQ(plain.ShadowTaps, high.ShadowTaps);
+    EXPECT_EQ(plain.HasGroundDetail, high.HasGroundDetail);
 }
 
 TEST(RenderQualityTest, OptionTextParses)

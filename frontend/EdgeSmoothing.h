@@ -1,0 +1,38 @@
+#pragma once
+#include "frontend/GlApi.h"
+#include "frontend/ShaderProgram.h"
+
+#include <string>
+
+namespace frontend {
+
+class FrameTarget;
+
+// Smooths the stair steps along edges of a finished 3D view while it is
+// stretched onto the window, in the one pass that shows it: each pixel
+// finds the direction of the edge it sits on from the brightness of its
+// neighbours and blends a few reads along that edge; pixels away from edges
+// keep their colour. Far cheaper than multisampling on a software
+// rasteriser, which pays for every sample of every pixel drawn.
+class EdgeSmoothing {
+public:
+    EdgeSmoothing() = default;
+    ~EdgeSmoothing();
+    EdgeSmoothing(const EdgeSmoothing&) = delete;
+    EdgeSmoothing& operator=(const EdgeSmoothing&) = delete;
+
+    // Needs a current GL context.
+    bool Init(std::string* error);
+    // Draws `view` smoothed (and filtered to size) over the framebuffer bound
+    // now, `width` x `height`: in place of view.Present(width, height, true)
+    // with the window's framebuffer bound, or of view.StretchInto(target)
+    // with target bound. Leaves depth writes on and no program current.
+    void Draw(const FrameTarget& view, int width, int height);
+
+private:
+    ShaderProgram program_;
+    // The triangle's corners come from the vertex id; GL still wants a vertex array bound.
+    GLuint emptyVao_ = 0;
+};
+
+} // namespace frontend
