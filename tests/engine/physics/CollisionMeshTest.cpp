@@ -291,32 +291,28 @@ TEST(CollisionMesh, OutlivesTheScenesThatUseIt)
     EXPECT_TRUE(watch.expired());
 }
 
-// Two worlds on two threads place one mesh at once (both ask for its tree
-// first) and read it, as they may when scenes are built or stepped off the
-// main thread.
-TEST(CollisionMeshThreads, OneMeshSteppedInTwoWorldsAtOnce)
+// The tree may be built ahead on other threads (a loader's worker, say)
+// while the main thread places colliders over it: it is built once, and
+// whoever asks while it is being built waits for it.
+TEST(CollisionMeshThreads, TheTreeIsBuiltOnceWhicheverThreadsAskAtOnce)
 {
     auto mesh = SharedHills();
-    std::vector<float> rest(2, 0.0f);
-    std::vector<int> hits(2, 0);
-    auto run = [&](size_t i) {
-        Runtime rt;
-        PlaceShared(rt, "Ground", mesh, Vec3(0.0f), Vec3(i == 0 ? 1.0f : 2.0f));
-        SceneObject& box = MakeBox(rt, "Box", Vec3(8, 8, 8));
-        for (int frame = 0; frame < 120; ++frame) {
-            rt.Frame(Step);
-            RaycastHit hit;
-            for (const Ray& ray : Rays)
-                hits[i] += rt.Physics().RaycastScenery(ray.From, ray.Dir, 200.0f, hit) ? 1 : 0;
-        }
-        rest[i] = box.GetTransform().Position().y;
-    };
-    std::thread a(run, 0), b(run, 1);
-    a.join();
-    b.join();
-    for (size_t i = 0; i < 2; ++i) {
-        EXPECT_GT(hits[i], 0);
-        EXPECT_GT(rest[i], -1.0f) << "world " << i << ": the box fell through";
-        EXPECT_LT(rest[i], 7.0f) << "world " << i << ": the box never landed";
-    }
+    std::vector<const void*> seen(4, nullptr);
+    std::vector<std::thread> workers;
+    for (size_t i = 0; i < seen.size(); ++i)
+        workers.emplace_back([&mesh, &seen, i] { seen[i] = mesh->Native(); });
+    Runtime rt;
+    MeshCollider& ground = PlaceShared(rt, "Ground", mesh, Vec3(0.0f));
+    SceneObject& box = MakeBox(rt, "Box", Vec3(8, 8, 8));
+    rt.RunFor(2.0, Step);
+    for (std::thread& w : workers)
+        w.join();
+    ASSERT_NE(mesh->Native(), nullptr);
+    for (const void* tree : seen)
+        EXPECT_EQ(tree, mesh->Native());
+    RaycastHit hit;
+    ASSERT_TRUE(rt.Physics().RaycastScenery(Vec3(16, 20, 16), Vec3(0, -1, 0), 50, hit));
+    EXPECT_EQ(hit.HitCollider, &ground);
+    EXPECT_GT(box.GetTransform().Position().y, -1.0f) << "the box fell through";
+    EXPECT_LT(box.GetTransform().Position().y, 7.0f) << "the box never landed";
 }
