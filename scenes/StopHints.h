@@ -17,7 +17,7 @@ namespace scenes {
 class StopHints : public engine::Behaviour {
 public:
     static constexpr const char* WaitText = "Wait for the stop to fill";
-    static constexpr const char* DoorText = "Open the door (F)";
+    static constexpr const char* DoorText = "Tap OPEN DOOR (or F)";
     static constexpr const char* BoardingText = "Boarding... wait until all sit";
 
     engine::SceneObject* Ring = nullptr;         // the stop indicator

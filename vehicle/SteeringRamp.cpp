@@ -54,12 +54,16 @@ float SteeringRamp::Step(float current, float target, float speedKmh, float dt) 
     target = std::clamp(target, -limit, limit);
     if (dt <= 0.0f || current == target)
         return current;
-    // Over to the other side: back through the centre first, then turn in
-    // with whatever time is left.
+    // Over to the other side: back through the centre at the quick rate, as
+    // hands pull a wheel round to catch the bus, then turn in with whatever
+    // time is left.
     if (current * target < 0.0f) {
-        dt = Return(current, 0.0f, dt);
-        if (dt <= 0.0f)
-            return current;
+        const float rate = std::max({QuickRate, ReturnFloor, 1e-4f});
+        const float toCentre = std::fabs(current) / rate;
+        if (dt < toCentre)
+            return current - (current > 0.0f ? 1.0f : -1.0f) * rate * dt;
+        current = 0.0f;
+        dt -= toCentre;
     }
     if (std::fabs(target) < std::fabs(current)) {
         Return(current, target, dt);

@@ -7,7 +7,8 @@ namespace vehicle {
 // hands would: quickly when parking, gently at speed, where a sudden full
 // lock would throw the bus about. Letting go brings the wheel back to the
 // centre quickly at first and slowing as it gets there, with no snap at the
-// end; asking for the other side first returns through the centre that way.
+// end; asking for the other side swings it back through the centre at
+// QuickRate, so a correction takes hold at once.
 //
 // Step() follows the rates exactly for any length of step, so the steer
 // after a second is the same at 30 and at 120 frames a second.

@@ -37,7 +37,7 @@ struct VehicleTuning {
     float AirDrag = 3.0f;             // N per (m/s)²
 
     // --- steering ---
-    float MaxSteerAngleDegrees = 35.0f;         // at a standstill
+    float MaxSteerAngleDegrees = 40.0f;         // at a standstill: a city corner in one sweep
     float SteerAngleAtTopSpeedDegrees = 4.0f;   // at TopSpeedKmh and above
     float SteerSpeedDegreesPerSecond = 70.0f;
 

@@ -51,7 +51,7 @@ TEST(SteeringRamp, AnswersATapAtOnceThenTurnsInMoreSlowlyAndLessFarTheFasterTheB
 // Let go at full lock, the wheel comes back like 1 - e^(-6 t) until it is
 // within 1/12 of the centre, then straight in at half the range a second:
 // at the centre after 0.58 s, whatever the speed, and it stays there.
-// Asked for the other side, it comes back the same way and then turns in.
+// Asked for the other side, it swings back quickly and then turns in.
 TEST(SteeringRamp, ReturnsToTheCentreQuicklyThenGentlyAndCrossesOverThroughIt)
 {
     const SteeringRamp ramp;
@@ -71,11 +71,12 @@ TEST(SteeringRamp, ReturnsToTheCentreQuicklyThenGentlyAndCrossesOverThroughIt)
             for (float hz : {30.0f, 120.0f})
                 EXPECT_NEAR(Hold(ramp, c.Start, c.Target, speed, c.Seconds, 1.0f / hz), c.Steer, 1e-4f)
                     << c.Start << " to " << c.Target << " after " << c.Seconds << " s at " << hz << " Hz, " << speed << " km/h";
-    // Full right to full left: 0.58 s back to the centre, then 0.22 s
-    // turning in, the first quarter quickly and the rest at 2 a second at
-    // rest, at 0.92 at 50 km/h.
+    // Full right to full left: back to the centre at the quick rate in a
+    // sixth of a second, then 0.23 s turning in, the first quarter quickly
+    // and the rest at 2 a second at rest, at 0.92 at 50 km/h.
     for (float hz : {30.0f, 120.0f}) {
-        EXPECT_NEAR(Hold(ramp, 1.0f, -1.0f, 0.0f, 0.8f, 1.0f / hz), -0.60503f, 1e-4f) << hz;
-        EXPECT_NEAR(Hold(ramp, 1.0f, -1.0f, 50.0f, 0.8f, 1.0f / hz), -0.41272f, 1e-4f) << hz;
+        EXPECT_NEAR(Hold(ramp, 1.0f, -1.0f, 0.0f, 0.4f, 1.0f / hz), -0.63333f, 1e-4f) << hz;
+        EXPECT_NEAR(Hold(ramp, 1.0f, -1.0f, 50.0f, 0.4f, 1.0f / hz), -0.42569f, 1e-4f) << hz;
+        EXPECT_NEAR(Hold(ramp, 1.0f, -1.0f, 0.0f, 0.1f, 1.0f / hz), 0.4f, 1e-4f) << hz;
     }
 }
