@@ -339,8 +339,15 @@ void WorldPrograms::SetQuality(const RenderQuality& quality)
         return;
     shadowTaps_ = taps;
     hasDetail_ = quality.HasGroundDetail;
+    const bool wasBuilt = std::find(isBuilt_.begin(), isBuilt_.end(), true) != isBuilt_.end();
     isBuilt_.fill(false);
     current_ = -1;
+    // Built again now, while the game starts or the level changes, rather
+    // than at their first use, which may be the first frame of a scene. One
+    // that fails is tried again at its first use (see Use).
+    std::string error;
+    if (wasBuilt)
+        Build(&error);
 }
 
 void WorldPrograms::BindDetail()
@@ -358,12 +365,14 @@ void WorldPrograms::BindDetail()
 
 bool WorldPrograms::Build(std::string* error)
 {
-    // The per-pixel programs now, and with per-vertex lighting the per-vertex
-    // ones for lit surfaces and the ground (see Use); others when first used.
+    // The programs the lighting draws with: per pixel, or with per-vertex
+    // lighting the per-vertex ones for lit surfaces and the ground (see Use)
+    // beside the per-pixel unlit and water ones. Others when first used.
     for (int index = 0; index < Count; ++index) {
         const auto mode = static_cast<DrawItem::Shading>((index % PerPixelCount) / 2);
         const bool isLitSurface = mode == DrawItem::Shading::Lit || mode == DrawItem::Shading::Terrain;
-        if (index >= PerPixelCount && (isPerPixel_ || !isLitSurface))
+        const bool isPerVertex = index >= PerPixelCount;
+        if (isPerVertex ? (isPerPixel_ || !isLitSurface) : (!isPerPixel_ && isLitSurface))
             continue;
         if (!BuildProgram(index, error))
             return false;
