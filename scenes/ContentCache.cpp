@@ -8,6 +8,7 @@
 #include "scenes/world/WorldGeometry.h"
 
 #include <algorithm>
+#include <system_error>
 
 namespace scenes {
 
@@ -43,6 +44,23 @@ ContentCache::Dressing BuildTerrainDressing(const world::WorldMap& terrain, cons
 
 } // namespace
 
+ContentCache::~ContentCache()
+{
+    for (std::thread& builder : treeBuilders_)
+        builder.join();
+}
+
+void ContentCache::BuildTreeAhead(const std::shared_ptr<const engine::CollisionMesh>& mesh) const
+{
+    if (!mesh || mesh->IsEmpty() || mesh->IsTreeBuilt())
+        return;
+    try {
+        treeBuilders_.emplace_back([mesh] { mesh->BuildTree(); });
+    } catch (const std::system_error&) {
+        // No thread to spare: the first collider placed builds it.
+    }
+}
+
 ContentCache& ContentCache::Get(engine::Runtime& rt, const std::string& dataDir)
 {
     for (engine::SceneObject* root : rt.Roots())
@@ -76,22 +94,28 @@ void ContentCache::Load(const std::string& dataDir)
 
 const ContentCache::Dressing& ContentCache::GreenDressing() const
 {
-    if (!greenDressing_)
+    if (!greenDressing_) {
         greenDressing_ = BuildTerrainDressing(content_.Terrain, content_.Terrain.Data().GreenDressing);
+        BuildTreeAhead(greenDressing_->Collision);
+    }
     return *greenDressing_;
 }
 
 const ContentCache::Dressing& ContentCache::SnowDressing() const
 {
-    if (!snowDressing_)
+    if (!snowDressing_) {
         snowDressing_ = BuildTerrainDressing(content_.Terrain, content_.Terrain.Data().SnowDressing);
+        BuildTreeAhead(snowDressing_->Collision);
+    }
     return *snowDressing_;
 }
 
 const ContentCache::Dressing& ContentCache::CityFurniture() const
 {
-    if (!cityFurniture_)
+    if (!cityFurniture_) {
         cityFurniture_ = BuildDressing(world::DressingScatter::ScatterCity(content_.City));
+        BuildTreeAhead(cityFurniture_->Collision);
+    }
     return *cityFurniture_;
 }
 

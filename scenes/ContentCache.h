@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace engine {
@@ -31,6 +32,8 @@ public:
         std::vector<std::shared_ptr<const engine::Mesh>> Meshes;
         std::shared_ptr<const engine::CollisionMesh> Collision;
     };
+
+    ~ContentCache() override;
 
     // The cache of this runtime; reads the data on first use. Check IsOk().
     static ContentCache& Get(engine::Runtime& rt, const std::string& dataDir = "");
@@ -55,6 +58,12 @@ public:
     // triangles.
     const std::shared_ptr<const engine::CollisionMesh>& TerrainCollision() const { return terrainCollision_; }
     const std::shared_ptr<const engine::CollisionMesh>& CityCollision() const { return cityCollision_; }
+    // Starts building a collision mesh's tree on a thread of its own, for a
+    // collider about to be shown: the scene goes on being built meanwhile,
+    // and the collider, once placed, takes the tree or waits for the rest.
+    // Nothing happens for a null mesh or one whose tree is built. The
+    // dressings' trees are started so when the dressing is built.
+    void BuildTreeAhead(const std::shared_ptr<const engine::CollisionMesh>& mesh) const;
     // The city's ground as drawn: a coarser grid than its collision.
     const std::shared_ptr<const engine::Mesh>& CityPictureGround() const;
     // The meshes of bus 0..3 (clamped).
@@ -73,6 +82,7 @@ private:
     mutable std::optional<Dressing> cityFurniture_;
     mutable std::optional<std::shared_ptr<const engine::Mesh>> cityPictureGround_;
     mutable std::array<std::optional<BusModel::Parts>, 4> busParts_;
+    mutable std::vector<std::thread> treeBuilders_;   // joined when the cache goes
     std::string error_ = "not loaded";
 };
 

@@ -50,6 +50,13 @@ void GamePlayScene::Build(engine::Runtime& rt)
         rt.Log().Write("the play scene was not built: " + cache.Error());
         return;
     }
+    // The first start builds the trees of the ground to be shown beside the
+    // rest of the scene; later ones find them built.
+    using world::LevelMode;
+    if (LevelContentBuilder::LevelToShow(LevelMode::Green) != 0 || LevelContentBuilder::LevelToShow(LevelMode::Snow) != 0)
+        cache.BuildTreeAhead(cache.TerrainCollision());
+    if (LevelContentBuilder::LevelToShow(LevelMode::City) != 0)
+        cache.BuildTreeAhead(cache.CityCollision());
     GamePlayScene scene(rt, cache);
     scene.AddSunAndSky();
     scene.AddTerrain();

@@ -84,11 +84,24 @@ void BuildPlayScene(benchmark::State& state, app::PlayMode mode)
 void BM_BuildPlayScene(benchmark::State& state) { BuildPlayScene(state, app::PlayMode::Green); }
 void BM_BuildCityPlayScene(benchmark::State& state) { BuildPlayScene(state, app::PlayMode::City); }
 
+// The first level start of a process: the data read, the loading scene and
+// the play scene built with nothing in the content cache yet.
+void BM_BuildFirstPlayScene(benchmark::State& state)
+{
+    for (auto _ : state) {
+        auto session = std::make_unique<PlaySession>(app::PlayMode::Green);
+        state.PauseTiming();
+        session.reset();
+        state.ResumeTiming();
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_GreenFrameWhileDriving)->Unit(benchmark::kMicrosecond)->Iterations(1200);
 BENCHMARK(BM_CityFrameWhileDriving)->Unit(benchmark::kMicrosecond)->Iterations(1200);
 BENCHMARK(BM_BuildPlayScene)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_BuildCityPlayScene)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BuildFirstPlayScene)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 BENCHMARK_MAIN();
