@@ -5,6 +5,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/level/Gameplay.h"
+#include "game/level/LevelData.h"
+
+#include <glm/geometric.hpp>
 
 namespace scenes {
 
@@ -24,6 +27,19 @@ const char* StopHints::Current() const
     const auto* fill = Ring && Ring->IsActiveInHierarchy() ? Ring->GetComponent<engine::Image>() : nullptr;
     if (fill && fill->GetFillAmount() > 0.0f && fill->GetFillAmount() < 1.0f)
         return WaitText;
+    // The pick-up's volume goes once the passengers are aboard; the drop's
+    // shows once they are.
+    if (const game::LevelData* level = game::LevelData::Instance.Get()) {
+        const engine::Vec3 at = bus->GetTransform().Position();
+        for (const engine::SceneObject* stop : {static_cast<const engine::SceneObject*>(level->Owner().FindChild("PickPoint")),
+                                                static_cast<const engine::SceneObject*>(level->DropPoint)}) {
+            if (!stop || !stop->IsActiveInHierarchy())
+                continue;
+            const engine::Vec3 d = stop->GetTransform().Position() - at;
+            if (glm::length(engine::Vec2(d.x, d.z)) <= ApproachMetres)
+                return ApproachText;
+        }
+    }
     return "";
 }
 
