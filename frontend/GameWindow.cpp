@@ -3,6 +3,7 @@
 #include "engine/Runtime.h"
 #include "engine/render/Camera.h"
 #include "frontend/FontLocator.h"
+#include "frontend/EdgeSmoothing.h"
 #include "frontend/FrameTarget.h"
 #include "frontend/GlApi.h"
 #include "frontend/InputRouter.h"
@@ -86,6 +87,7 @@ GameWindow::~GameWindow()
         SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(glContext_));
     // GL objects go while their context is still alive.
     ui_.reset();
+    edges_.reset();
     renderer_.reset();
     for (auto& t : sceneTargets_)
         t.reset();
@@ -167,6 +169,9 @@ bool GameWindow::Open(std::string* error)
     renderer_ = std::make_unique<Renderer>();
     if (!renderer_->Init(&why))
         return fail("renderer: " + why);
+    edges_ = std::make_unique<EdgeSmoothing>();
+    if (!edges_->Init(&why))
+        return fail("the edge smoothing pass: " + why);
     ui_ = std::make_unique<UiRenderer>();
     if (!ui_->Init(&why))
         return fail("interface: " + why);
@@ -369,7 +374,6 @@ void GameWindow::FollowSceneForScale(engine::Runtime& rt)
         SetSceneScale(std::clamp(it->second, options_.MinSceneScale, maxSceneScale_));
 }
 
-
 void GameWindow::SetFullscreen(bool fullscreen)
 {
     SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
@@ -495,7 +499,7 @@ void GameWindow::Draw(engine::Runtime& rt)
     if (quality_.IsProbeNeeded())
         ProbeQuality(isContinuing);
     // Only the first frame after a cut waits for its own view.
-    (isContinuing ? shown : drawn).Present(drawableWidth_, drawableHeight_, true);
+    ShowView(isContinuing ? shown : drawn);
     hasShownScene_ = true;
     shownSceneLoad_ = sceneLoad;
     shownCamera_ = camera;
@@ -509,14 +513,30 @@ void GameWindow::Draw(engine::Runtime& rt)
     NoteFrameShown(rt);
 }
 
+void GameWindow::ShowView(const FrameTarget& view)
+{
+    if (renderer_->Quality().HasEdgeSmoothing) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        edges_->Draw(view, drawableWidth_, drawableHeight_);
+    } else {
+        view.Present(drawableWidth_, drawableHeight_, true);
+    }
+}
+
 void GameWindow::DrawComplete(engine::Runtime& rt)
 {
     if (!target_->Resize(drawableWidth_, drawableHeight_))
         return;
     FrameTarget& scene = *sceneTargets_[sceneIndex_];
-    // A multisampled view is drawn in its own target and resolved, even at full size.
-    if ((options_.SceneScale < 1.0f || scene.Samples() > 1) && DrawScene(rt, scene, false)) {
-        scene.StretchInto(*target_);
+    // A multisampled or smoothed view is drawn in its own target, even at full size.
+    const bool isSmoothed = renderer_->Quality().HasEdgeSmoothing;
+    if ((options_.SceneScale < 1.0f || scene.Samples() > 1 || isSmoothed) && DrawScene(rt, scene, false)) {
+        if (isSmoothed) {
+            target_->Bind();
+            edges_->Draw(scene, drawableWidth_, drawableHeight_);
+        } else {
+            scene.StretchInto(*target_);
+        }
     } else {
         target_->Bind();
         renderer_->Render(rt, drawableWidth_, drawableHeight_);

@@ -21,6 +21,7 @@ class Runtime;
 
 namespace frontend {
 
+class EdgeSmoothing;
 class FrameTarget;
 class InputRouter;
 class InputBindings;
@@ -161,6 +162,9 @@ private:
     bool isKeepingShownFrames_ = false;
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<UiRenderer> ui_;
+    std::unique_ptr<EdgeSmoothing> edges_;
+    // Puts the 3D view over the window, smoothed at a quality that asks for it.
+    void ShowView(const FrameTarget& view);
     std::unique_ptr<InputRouter> input_;
     VehicleInputSink drivingSink_;
     std::unique_ptr<MixerAudioBackend> audio_;
