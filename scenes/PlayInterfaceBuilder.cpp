@@ -217,9 +217,11 @@ void PlayInterfaceBuilder::AddDoorButton()
 // Dashboard of the vehicle package: the indicators and the hazard lights.
 void PlayInterfaceBuilder::AddDashboard()
 {
-    engine::SceneObject& left = AddDashboardButton("LeftIndicatorButton", "arrow/left", vehicle::DashboardButtonKind::LeftIndicator, {-90, -24});
-    engine::SceneObject& hazard = AddDashboardButton("HazardButton", "icon/hazard", vehicle::DashboardButtonKind::HazardLights, {0, -24});
-    engine::SceneObject& right = AddDashboardButton("RightIndicatorButton", "arrow/right", vehicle::DashboardButtonKind::RightIndicator, {90, -24});
+    // Beside the speed box, clear of the banner that stays along
+    // the bottom edge in every scene once the loading screen has shown it.
+    engine::SceneObject& left = AddDashboardButton("LeftIndicatorButton", "arrow/left", vehicle::DashboardButtonKind::LeftIndicator, {-125, -102});
+    engine::SceneObject& hazard = AddDashboardButton("HazardButton", "icon/hazard", vehicle::DashboardButtonKind::HazardLights, {197, -102});
+    engine::SceneObject& right = AddDashboardButton("RightIndicatorButton", "arrow/right", vehicle::DashboardButtonKind::RightIndicator, {125, -102});
     ui_.LeftSignalGlow = &UiKit::Glow(left, "Glow", kGlow);
     ui_.HazardLightGlow = &UiKit::Glow(hazard, "Glow", kRed);
     ui_.RightSignalGlow = &UiKit::Glow(right, "Glow", kGlow);
