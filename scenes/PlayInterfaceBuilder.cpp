@@ -240,7 +240,8 @@ engine::SceneObject& PlayInterfaceBuilder::AddDashboardButton(const std::string&
 // The gear lever of the dashboard: a slider in half steps, D, N and R beside it.
 void PlayInterfaceBuilder::AddGearLever()
 {
-    engine::SceneObject& gear = UiKit::Panel(*play_, "Gear", UiKit::BottomRight, {-295, -30}, {90, 230}, kDark);
+    // Its foot stands above the banner's top edge, so R stays readable.
+    engine::SceneObject& gear = UiKit::Panel(*play_, "Gear", UiKit::BottomRight, {-295, -96}, {90, 230}, kDark);
     engine::SceneObject& leverObject = gear.CreateChild("GearLever");
     leverObject.AddComponent<engine::RectTransform>().Place(UiKit::Centre, {10, 0}, {40, 180});
     auto& leverTrack = leverObject.AddComponent<engine::Image>();
