@@ -106,9 +106,11 @@ std::vector<SceneObject*> Runtime::Roots() const
 
 SceneObject* Runtime::FindRoot(const std::string& name) const
 {
-    for (SceneObject* r : Roots())
-        if (r->Name == name && !r->IsPendingDestroy())
-            return r;
+    // The lists themselves, not a copy of them: nothing here can change them.
+    for (auto* list : {&sceneRoots_, &survivorRoots_})
+        for (const auto& r : *list)
+            if (r->Name == name && !r->IsPendingDestroy())
+                return r.get();
     return nullptr;
 }
 

@@ -3,10 +3,18 @@
 // it runs while driving, and its worst frame. After the win the game keeps
 // running to 17,000 frames, past the frame counts where growing records
 // used to make a frame slow. Figures only; nothing here passes or fails.
+//
+// With BUS_BENCH_TRACE=FILE it also writes, every 60 frames of each level, a
+// hash of the whole scene (every object's name, shown flag and local pose,
+// bit for bit, and every label's text) to FILE: two builds that play alike
+// write the same file, so a change meant to keep the play bit for bit can be
+// checked over all 45 levels. The hashing is not part of the timed figures'
+// purpose; leave the variable unset when measuring.
 #include "app/GameServices.h"
 #include "app/SceneCatalog.h"
 #include "app/scenario/ScenarioDriver.h"
 #include "engine/Runtime.h"
+#include "engine/ui/Text.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +23,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -27,6 +39,42 @@ constexpr int64_t TotalFrames = 17000;
 
 // This thread's CPU time: unlike the wall clock, it does not count the time
 // the thread was not running (another process's turn on a busy machine).
+// FNV-1a over the bytes of the scene, depth first.
+struct SceneHash {
+    uint64_t Value = 1469598103934665603ull;
+    void Add(const void* data, size_t size)
+    {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < size; ++i)
+            Value = (Value ^ bytes[i]) * 1099511628211ull;
+    }
+    void Add(const std::string& text) { Add(text.data(), text.size()); }
+    void Add(const engine::SceneObject& o)
+    {
+        Add(o.Name);
+        const bool shown = o.IsActiveSelf();
+        Add(&shown, sizeof shown);
+        const engine::Transform& t = o.GetTransform();
+        Add(&t.LocalPosition, sizeof t.LocalPosition);
+        Add(&t.LocalRotation, sizeof t.LocalRotation);
+        Add(&t.LocalScale, sizeof t.LocalScale);
+        if (const auto* text = o.GetComponent<engine::Text>())
+            Add(text->GetText());
+        for (const engine::SceneObject* child : o.Children())
+            Add(*child);
+    }
+};
+
+void TraceScene(std::FILE* trace, engine::Runtime& rt, int mode, int level)
+{
+    SceneHash hash;
+    for (const engine::SceneObject* root : rt.Roots())
+        hash.Add(*root);
+    const int64_t ticks = rt.Clock().GameTicks();
+    std::fprintf(trace, "%d %d %lld %lld %016llx\n", mode, level, static_cast<long long>(rt.FrameIndex()),
+                 static_cast<long long>(ticks), static_cast<unsigned long long>(hash.Value));
+}
+
 double ThreadCpuMicros()
 {
     timespec t{};
@@ -48,7 +96,9 @@ void BM_HeadlessLevel(benchmark::State& state)
         "drive drop timeout 400",
         "wait-until visible PlayCanvas/LevelCompletePanel timeout 15",
     };
+    const char* tracePath = std::getenv("BUS_BENCH_TRACE");
     for (auto _ : state) {
+        std::FILE* trace = tracePath && *tracePath ? std::fopen(tracePath, "a") : nullptr;
         engine::Runtime rt;
         const auto folder = std::filesystem::temp_directory_path() / ("bus_level_bench_" + std::to_string(::getpid()));
         std::filesystem::remove_all(folder);
@@ -74,6 +124,8 @@ void BM_HeadlessLevel(benchmark::State& state)
             cpuMicros.push_back(cpu - lastCpu);
             last = now;
             lastCpu = cpu;
+            if (trace && rt.FrameIndex() % 60 == 0)
+                TraceScene(trace, rt, static_cast<int>(mode), level);
         });
         const double gameStart = rt.Clock().GameTime();
         const Clock::time_point wallStart = last = Clock::now();
@@ -95,6 +147,10 @@ void BM_HeadlessLevel(benchmark::State& state)
         while (won && rt.FrameIndex() < TotalFrames)
             driver.Frame();
         rt.SetDrawHook(nullptr);
+        if (trace) {
+            TraceScene(trace, rt, static_cast<int>(mode), level);
+            std::fclose(trace);
+        }
         services->WithdrawFrom(rt);
         std::filesystem::remove_all(folder);
         if (!won || micros.empty())

@@ -132,21 +132,29 @@ void ParticleEmitter::Note(float seconds)
     pending_.push_back(CurrentPose(seconds));
     pendingSeconds_ += seconds;
     // Frames further back than a lifetime cannot leave a particle alive.
-    size_t drop = 0;
+    size_t head = pendingHead_;
     const float keep = std::max(Lifetime, 1e-3f);
-    while (drop + 1 < pending_.size() && pendingSeconds_ - pending_[drop].Seconds >= keep) {
-        pendingSeconds_ -= pending_[drop].Seconds;
-        ++drop;
+    while (head + 1 < pending_.size() && pendingSeconds_ - pending_[head].Seconds >= keep) {
+        pendingSeconds_ -= pending_[head].Seconds;
+        ++head;
     }
-    if (drop > 0) {
-        pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(drop));
+    if (head > pendingHead_) {
+        pendingHead_ = head;
         isPendingCut_ = true;
+    }
+    // Dropped frames are only skipped; the list is shifted down once they
+    // are the larger part, not on every frame (unseen, an emitter keeps a
+    // whole Lifetime of frames, and moving them all each frame was most of
+    // its cost).
+    if (pendingHead_ > 0 && pendingHead_ * 2 >= pending_.size()) {
+        pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(pendingHead_));
+        pendingHead_ = 0;
     }
 }
 
 void ParticleEmitter::CatchUp() const
 {
-    if (!pending_.empty())
+    if (pending_.size() > pendingHead_)
         const_cast<ParticleEmitter*>(this)->CatchUpNow();
 }
 
@@ -157,9 +165,16 @@ void ParticleEmitter::CatchUpNow()
     isPendingCut_ = false;
     std::vector<PendingFrame> frames;
     frames.swap(pending_);
+    const size_t head = pendingHead_;
+    pendingHead_ = 0;
     pendingSeconds_ = 0.0f;
-    for (const PendingFrame& frame : frames)
-        Advance(frame);
+    for (size_t i = head; i < frames.size(); ++i)
+        Advance(frames[i]);
+    // The storage is kept for the next frames (nothing Advance does notes one).
+    if (pending_.empty()) {
+        frames.clear();
+        pending_.swap(frames);
+    }
 }
 
 void ParticleEmitter::Advance(const PendingFrame& frame)

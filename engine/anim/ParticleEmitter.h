@@ -97,7 +97,8 @@ private:
     void CatchUp() const;
     void CatchUpNow();
 
-    std::vector<PendingFrame> pending_;
+    std::vector<PendingFrame> pending_;   // from pendingHead_ on; those before it were dropped
+    size_t pendingHead_ = 0;
     float pendingSeconds_ = 0.0f;
     bool isPendingCut_ = false;   // older frames were dropped: every particle is gone
     std::vector<Particle> particles_;
