@@ -1,5 +1,7 @@
 #include "frontend/FrameTarget.h"
 
+#include "frontend/PlainTexture.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -70,7 +72,9 @@ bool MakeBuffers(int width, int height, int samples, GLuint& fbo, GLuint& color,
     if (samples == 0) {
         glGenTextures(1, &color);
         glBindTexture(GL_TEXTURE_2D, color);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        // In the layout the rasteriser's fast path reads, for ViewStretch.
+        const PlainTexture::Layout layout = PlainTexture::Colour();
+        glTexImage2D(GL_TEXTURE_2D, 0, layout.Internal, width, height, 0, layout.Format, GL_UNSIGNED_BYTE, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

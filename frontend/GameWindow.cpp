@@ -4,6 +4,7 @@
 #include "engine/render/Camera.h"
 #include "frontend/FontLocator.h"
 #include "frontend/EdgeSmoothing.h"
+#include "frontend/ViewStretch.h"
 #include "frontend/FrameTarget.h"
 #include "frontend/GlApi.h"
 #include "frontend/InputRouter.h"
@@ -88,6 +89,7 @@ GameWindow::~GameWindow()
     // GL objects go while their context is still alive.
     ui_.reset();
     edges_.reset();
+    stretch_.reset();
     renderer_.reset();
     for (auto& t : sceneTargets_)
         t.reset();
@@ -172,6 +174,9 @@ bool GameWindow::Open(std::string* error)
     edges_ = std::make_unique<EdgeSmoothing>();
     if (!edges_->Init(&why))
         return fail("the edge smoothing pass: " + why);
+    stretch_ = std::make_unique<ViewStretch>();
+    if (!stretch_->Init(&why))
+        return fail("the pass that shows the 3D view: " + why);
     ui_ = std::make_unique<UiRenderer>();
     if (!ui_->Init(&why))
         return fail("interface: " + why);
@@ -259,8 +264,10 @@ void GameWindow::WarmUpCopies()
             continue;
         isBuilt[kind(w, h)] = true;
         FrameTarget warmUp;
-        if (warmUp.Resize(w, h))
-            warmUp.Present(drawableWidth_, drawableHeight_, true);
+        if (warmUp.Resize(w, h)) {
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            stretch_->Draw(warmUp, drawableWidth_, drawableHeight_);
+        }
     }
     glFinish();
 }
@@ -519,7 +526,8 @@ void GameWindow::ShowView(const FrameTarget& view)
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         edges_->Draw(view, drawableWidth_, drawableHeight_);
     } else {
-        view.Present(drawableWidth_, drawableHeight_, true);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        stretch_->Draw(view, drawableWidth_, drawableHeight_);
     }
 }
 
@@ -531,12 +539,11 @@ void GameWindow::DrawComplete(engine::Runtime& rt)
     // A multisampled or smoothed view is drawn in its own target, even at full size.
     const bool isSmoothed = renderer_->Quality().HasEdgeSmoothing;
     if ((options_.SceneScale < 1.0f || scene.Samples() > 1 || isSmoothed) && DrawScene(rt, scene, false)) {
-        if (isSmoothed) {
-            target_->Bind();
+        target_->Bind();
+        if (isSmoothed)
             edges_->Draw(scene, drawableWidth_, drawableHeight_);
-        } else {
-            scene.StretchInto(*target_);
-        }
+        else
+            stretch_->Draw(scene, drawableWidth_, drawableHeight_);
     } else {
         target_->Bind();
         renderer_->Render(rt, drawableWidth_, drawableHeight_);

@@ -22,6 +22,7 @@ class Runtime;
 namespace frontend {
 
 class EdgeSmoothing;
+class ViewStretch;
 class FrameTarget;
 class InputRouter;
 class InputBindings;
@@ -163,6 +164,7 @@ private:
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<UiRenderer> ui_;
     std::unique_ptr<EdgeSmoothing> edges_;
+    std::unique_ptr<ViewStretch> stretch_;
     // Puts the 3D view over the window, smoothed at a quality that asks for it.
     void ShowView(const FrameTarget& view);
     std::unique_ptr<InputRouter> input_;

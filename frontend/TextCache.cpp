@@ -1,6 +1,6 @@
 #include "frontend/TextCache.h"
 
-#include "frontend/TextureCache.h"
+#include "frontend/PlainTexture.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -83,7 +83,7 @@ const TextTexture* TextCache::Get(const std::string& text, int pixelSize, bool b
     Entry e;
     e.Texture.Width = rgba->w;
     e.Texture.Height = rgba->h;
-    e.Texture.Id = TextureCache::Upload(rgba->w, rgba->h, px.data(), false, false);
+    e.Texture.Id = PlainTexture::Upload(rgba->w, rgba->h, px.data());
     e.LastUsed = frame_;
     SDL_FreeSurface(rgba);
     return &labels_.emplace(key, e).first->second.Texture;

@@ -7,7 +7,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#include "frontend/TextureCache.h"
+#include "frontend/PlainTexture.h"
 #include "frontend/UiTransformDrawing.h"
 
 #include <algorithm>
@@ -28,8 +28,8 @@ layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec2 aLocal;
 layout(location = 4) in vec2 aFill;
 uniform vec2 uScreen;
-out vec2 vUv;
 out vec4 vColor;
+out vec2 vUv;
 out vec2 vLocal;
 out vec2 vFill;
 void main()
@@ -45,9 +45,11 @@ void main()
 // Most of the interface is plain pictures and text: their shader only
 // samples and tints, which a software rasteriser runs several times faster
 // than one that carries the fill branches. Fills take the second shader.
+// The colour comes before the texture coordinates: Mesa 22's fast path for
+// such shaders (see PlainTexture) mixes the two up the other way round.
 const char* UiPlainFragment = R"(
-in vec2 vUv;
 in vec4 vColor;
+in vec2 vUv;
 uniform sampler2D uTexture;
 layout(location = 0) out vec4 oColor;
 void main()
@@ -57,8 +59,8 @@ void main()
 )";
 
 const char* UiFillFragment = R"(
-in vec2 vUv;
 in vec4 vColor;
+in vec2 vUv;
 in vec2 vLocal;
 in vec2 vFill;
 uniform sampler2D uTexture;
@@ -90,8 +92,6 @@ Vec4 WithAlpha(Vec4 c, float alpha) { return {c.r, c.g, c.b, c.a * alpha}; }
 
 UiRenderer::~UiRenderer()
 {
-    for (auto& [name, p] : pictureTextures_)
-        glDeleteTextures(1, &p.Texture);
     if (white_)
         glDeleteTextures(1, &white_);
     if (vbo_)
@@ -117,7 +117,7 @@ bool UiRenderer::Init(std::string* error)
     }
     glBindVertexArray(0);
     const uint8_t px[4] = {255, 255, 255, 255};
-    white_ = TextureCache::Upload(1, 1, px, false, false);
+    white_ = PlainTexture::Upload(1, 1, px);
     for (ShaderProgram* shader : {&plainShader_, &fillShader_}) {
         shader->Use();
         glUniform1i(shader->Uniform("uTexture"), 0);
@@ -132,7 +132,7 @@ bool UiRenderer::InitText(const std::string& regularFont, const std::string& bol
     return hasText_;
 }
 
-GLuint UiRenderer::PictureTexture(const std::string& name, float* sliceBorder)
+const UiRenderer::CachedPicture& UiRenderer::PictureTextures(const std::string& name)
 {
     auto it = pictureTextures_.find(name);
     if (it == pictureTextures_.end()) {
@@ -140,12 +140,11 @@ GLuint UiRenderer::PictureTexture(const std::string& name, float* sliceBorder)
         const int size = name == "steering-wheel" ? PictureSize * 2 : PictureSize;
         frontend::Picture pic = pictures_.Paint(name, size);
         CachedPicture c;
-        c.Texture = TextureCache::Upload(pic.Image.Width, pic.Image.Height, pic.Image.Pixels.data(), false, true);
+        c.Sizes.Build(pic.Image.Width, pic.Image.Height, pic.Image.Pixels.data());
         c.SliceBorder = pic.SliceBorder;
-        it = pictureTextures_.emplace(name, c).first;
+        it = pictureTextures_.emplace(name, std::move(c)).first;
     }
-    *sliceBorder = it->second.SliceBorder;
-    return it->second.Texture;
+    return it->second;
 }
 
 void UiRenderer::Quad(GLuint texture, const Rect& element, const Rect& part, Vec2 uv0, Vec2 uv1, const QuadStyle& s)
@@ -195,8 +194,8 @@ void UiRenderer::Picture(const std::string& name, const Rect& rect, const QuadSt
         Quad(white_, rect, rect, {0, 0}, {1, 1}, style);
         return;
     }
-    float border = 0.0f;
-    const GLuint tex = PictureTexture(name, &border);
+    const CachedPicture& pic = PictureTextures(name);
+    const float border = pic.SliceBorder;
     if (border <= 0.0f) {
         Rect r = rect;
         if (preserveAspect) {
@@ -204,7 +203,7 @@ void UiRenderer::Picture(const std::string& name, const Rect& rect, const QuadSt
             const float side = std::min(rect.Width, rect.Height);
             r = {rect.X + (rect.Width - side) * 0.5f, rect.Y + (rect.Height - side) * 0.5f, side, side};
         }
-        Quad(tex, r, r, {0, 0}, {1, 1}, style);
+        Quad(pic.Sizes.Pick(r.Width, r.Height), r, r, {0, 0}, {1, 1}, style);
         return;
     }
     // Nine slices: the corners keep their size, edges and middle stretch.
@@ -212,6 +211,9 @@ void UiRenderer::Picture(const std::string& name, const Rect& rect, const QuadSt
     const float xs[4] = {rect.X, rect.X + corner, rect.X + rect.Width - corner, rect.X + rect.Width};
     const float ys[4] = {rect.Y, rect.Y + corner, rect.Y + rect.Height - corner, rect.Y + rect.Height};
     const float us[4] = {0.0f, border, 1.0f - border, 1.0f};
+    // The size at which the picture's corners are shown at the size drawn.
+    const float shown = corner / border;
+    const GLuint tex = pic.Sizes.Pick(shown, shown);
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i)
             Quad(tex, rect, {xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]}, {us[i], us[j]}, {us[i + 1], us[j + 1]}, style);
@@ -252,8 +254,9 @@ void UiRenderer::DrawElement(engine::SceneObject& o, float alpha, float scale)
             style.FillAmount = img->FillMethod == engine::ImageFillMethod::None ? 1.0f : img->GetFillAmount();
             if (style.FillMethod == 0 || style.FillAmount > 0.0f) {
                 // A texture of pixels takes the named picture's place.
-                if (const GLuint tex = uiTextures_.Get(img->GetTexture())) {
-                    const Rect fitted = UiTextureCache::Fit(rect, img->GetTexture()->Width, img->GetTexture()->Height);
+                const auto& pixels = img->GetTexture();
+                const Rect fitted = pixels ? UiTextureCache::Fit(rect, pixels->Width, pixels->Height) : rect;
+                if (const GLuint tex = uiTextures_.Get(pixels, fitted.Width, fitted.Height)) {
                     Quad(tex, rect, fitted, {0, 0}, {1, 1}, style);
                 } else {
                     Picture(img->GetPicture(), rect, style, img->IsPreservingAspect, scale);

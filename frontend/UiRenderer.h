@@ -74,7 +74,6 @@ private:
               const QuadStyle& style);
     void Picture(const std::string& name, const engine::Rect& rect, const QuadStyle& style, bool preserveAspect, float scale);
     void Flush();
-    GLuint PictureTexture(const std::string& name, float* sliceBorder);
 
     // What the elements being drawn add to their layout (see UiTransformDrawing).
     glm::mat3 transformed_{1.0f};
@@ -88,10 +87,12 @@ private:
     GLuint vbo_ = 0;
     GLuint white_ = 0;
     struct CachedPicture {
-        GLuint Texture = 0;
+        TexturePyramid Sizes;
         float SliceBorder = 0.0f;
     };
     std::map<std::string, CachedPicture> pictureTextures_;
+    // A named picture's textures, painted and uploaded the first time it is drawn.
+    const CachedPicture& PictureTextures(const std::string& name);
     UiTextureCache uiTextures_;   // images' textures of pixels
     std::vector<Vertex> vertices_;
     std::vector<Run> runs_;

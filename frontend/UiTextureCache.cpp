@@ -1,43 +1,44 @@
 #include "frontend/UiTextureCache.h"
 
-#include "frontend/TextureCache.h"
-
 #include <algorithm>
+#include <utility>
 
 namespace frontend {
 
 UiTextureCache::~UiTextureCache()
 {
-    for (auto& [ptr, e] : entries_)
-        glDeleteTextures(1, &e.Id);
 }
 
-GLuint UiTextureCache::Get(const std::shared_ptr<const engine::Texture>& texture)
+GLuint UiTextureCache::Get(const std::shared_ptr<const engine::Texture>& texture, float shownWidth, float shownHeight)
 {
     if (!texture || texture->Kind != engine::TextureKind::Pixels || !texture->HasValidPixels() || texture->Width <= 0 ||
         texture->Height <= 0)
         return 0;
     auto it = entries_.find(texture.get());
-    if (it != entries_.end()) {
-        if (it->second.Source.lock() == texture)
-            return it->second.Id;
+    if (it != entries_.end() && it->second.Source.lock() != texture) {
         // The old texture went and a new one took its address.
-        glDeleteTextures(1, &it->second.Id);
         entries_.erase(it);
+        it = entries_.end();
     }
-    // Clamped at the edges so the border pixels do not bleed in from the
-    // other side; mipmapped because an ad picture is usually drawn smaller
-    // than it was sent.
-    Entry e{texture, TextureCache::Upload(texture->Width, texture->Height, texture->Pixels.data(), false, true)};
-    entries_.emplace(texture.get(), e);
-    return e.Id;
+    if (it == entries_.end()) {
+        // Clamped at the edges so the border pixels do not bleed in from
+        // the other side; kept at smaller sizes too because an ad picture is
+        // usually drawn smaller than it was sent.
+        Entry e;
+        e.Source = texture;
+        e.Sizes.Build(texture->Width, texture->Height, texture->Pixels.data());
+        it = entries_.emplace(texture.get(), std::move(e)).first;
+    }
+    const TexturePyramid& sizes = it->second.Sizes;
+    if (shownWidth <= 0.0f || shownHeight <= 0.0f)
+        return sizes.Largest();
+    return sizes.Pick(shownWidth, shownHeight);
 }
 
 void UiTextureCache::Collect()
 {
     for (auto it = entries_.begin(); it != entries_.end();) {
         if (it->second.Source.expired()) {
-            glDeleteTextures(1, &it->second.Id);
             it = entries_.erase(it);
         } else {
             ++it;

@@ -2,6 +2,7 @@
 #include "engine/render/Texture.h"
 #include "engine/ui/Rect.h"
 #include "frontend/GlApi.h"
+#include "frontend/PlainTexture.h"
 
 #include <memory>
 #include <unordered_map>
@@ -22,8 +23,10 @@ public:
 
     // The GL texture of a texture of kind Pixels; 0 for null, for any other
     // kind and for pixels that do not match the texture's size, which the
-    // caller then draws as it would without a texture.
-    GLuint Get(const std::shared_ptr<const engine::Texture>& texture);
+    // caller then draws as it would without a texture. With the size it is
+    // shown at on screen, the kept size nearest that (see TexturePyramid);
+    // without, the picture at its own size.
+    GLuint Get(const std::shared_ptr<const engine::Texture>& texture, float shownWidth = 0.0f, float shownHeight = 0.0f);
     void Collect();
     size_t Count() const { return entries_.size(); }
 
@@ -33,7 +36,7 @@ public:
 private:
     struct Entry {
         std::weak_ptr<const engine::Texture> Source;
-        GLuint Id = 0;
+        TexturePyramid Sizes;
     };
     std::unordered_map<const engine::Texture*, Entry> entries_;
 };
