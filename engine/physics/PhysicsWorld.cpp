@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <unordered_map>
 
 namespace engine {
 
@@ -61,8 +63,14 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
 // algorithms ask this too, so the exact trigger test switches it off.
 class ContactDispatcher : public btCollisionDispatcher {
 public:
-    using btCollisionDispatcher::btCollisionDispatcher;
+    explicit ContactDispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config)
+    {
+        setNearCallback(&ContactDispatcher::NearCallback);
+    }
     bool IsExactTest = false;
+
+    // What is known of the pairs below is only good while the pairs live.
+    void ForgetSettled() { settled_.clear(); }
 
     bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override
     {
@@ -74,6 +82,157 @@ public:
             return false;
         return btCollisionDispatcher::needsCollision(a, b);
     }
+
+private:
+    // A body asleep against scenery (a waiting passenger on the ground):
+    // neither moves, yet Bullet tests the pair again on every step, since
+    // scenery counts as awake. When one test left the pair's contacts as
+    // they were (but for the points' ages), the next test from the same
+    // poses, shapes and contacts is the same function of the same inputs
+    // and leaves them so again: it is skipped and only the ages move on, as
+    // the test would have moved them. Anything that differs (a pose, a shape,
+    // a contact, the algorithm) runs the test again.
+    struct Settled {
+        const btCollisionAlgorithm* Algorithm = nullptr;
+        const btCollisionShape* ShapeA = nullptr;
+        const btCollisionShape* ShapeB = nullptr;
+        int RevisionA = -1;
+        int RevisionB = -1;
+        btTransform PoseA;
+        btTransform PoseB;
+        btScalar TimeStep = 0;
+        std::vector<btPersistentManifold*> Manifolds;
+        std::vector<int> Counts;
+        std::vector<btManifoldPoint> Points;   // ages set to 0
+        std::vector<int> AgeSteps;             // what one test adds to each point's age
+    };
+    struct PairKey {
+        const void* A;
+        const void* B;
+        bool operator==(const PairKey& o) const { return A == o.A && B == o.B; }
+    };
+    struct PairKeyHash {
+        size_t operator()(const PairKey& k) const
+        {
+            return std::hash<const void*>()(k.A) * 31u + std::hash<const void*>()(k.B);
+        }
+    };
+
+    static int Revision(const btCollisionShape* shape)
+    {
+        return shape->isCompound() ? static_cast<const btCompoundShape*>(shape)->getUpdateRevision() : 0;
+    }
+    static bool SamePose(const btTransform& x, const btTransform& y) { return std::memcmp(&x, &y, sizeof(btTransform)) == 0; }
+    static bool SamePoint(btManifoldPoint x, btManifoldPoint y)
+    {
+        x.m_lifeTime = 0;
+        y.m_lifeTime = 0;
+        return std::memcmp(static_cast<const void*>(&x), static_cast<const void*>(&y), sizeof(btManifoldPoint)) == 0;
+    }
+
+    // The pair's contacts as they stand: manifolds, their point counts and points.
+    static void Capture(btCollisionAlgorithm& algorithm, btManifoldArray& scratch, Settled& out)
+    {
+        scratch.resize(0);
+        algorithm.getAllContactManifolds(scratch);
+        out.Manifolds.clear();
+        out.Counts.clear();
+        out.Points.clear();
+        out.AgeSteps.clear();
+        for (int m = 0; m < scratch.size(); ++m) {
+            btPersistentManifold* manifold = scratch[m];
+            out.Manifolds.push_back(manifold);
+            out.Counts.push_back(manifold->getNumContacts());
+            for (int i = 0; i < manifold->getNumContacts(); ++i) {
+                out.Points.push_back(manifold->getContactPoint(i));
+                out.AgeSteps.push_back(manifold->getContactPoint(i).m_lifeTime);
+            }
+        }
+    }
+    static bool SameContacts(const Settled& x, const Settled& y)
+    {
+        if (x.Manifolds != y.Manifolds || x.Counts != y.Counts || x.Points.size() != y.Points.size())
+            return false;
+        for (size_t i = 0; i < x.Points.size(); ++i)
+            if (!SamePoint(x.Points[i], y.Points[i]))
+                return false;
+        return true;
+    }
+
+    static bool IsRestingOnScenery(const btCollisionObject* a, const btCollisionObject* b)
+    {
+        return (a->isStaticObject() && !b->isStaticObject() && b->getActivationState() == ISLAND_SLEEPING) ||
+               (b->isStaticObject() && !a->isStaticObject() && a->getActivationState() == ISLAND_SLEEPING);
+    }
+
+    void Note(Settled& record, const btCollisionObject* a, const btCollisionObject* b, const btCollisionAlgorithm* algorithm,
+              const btDispatcherInfo& info)
+    {
+        record.Algorithm = algorithm;
+        record.ShapeA = a->getCollisionShape();
+        record.ShapeB = b->getCollisionShape();
+        record.RevisionA = Revision(record.ShapeA);
+        record.RevisionB = Revision(record.ShapeB);
+        record.PoseA = a->getWorldTransform();
+        record.PoseB = b->getWorldTransform();
+        record.TimeStep = info.m_timeStep;
+    }
+    static bool Matches(const Settled& record, const btCollisionObject* a, const btCollisionObject* b,
+                        const btCollisionAlgorithm* algorithm, const btDispatcherInfo& info)
+    {
+        return record.Algorithm == algorithm && record.ShapeA == a->getCollisionShape() && record.ShapeB == b->getCollisionShape() &&
+               record.RevisionA == Revision(record.ShapeA) && record.RevisionB == Revision(record.ShapeB) &&
+               SamePose(record.PoseA, a->getWorldTransform()) && SamePose(record.PoseB, b->getWorldTransform()) &&
+               record.TimeStep == info.m_timeStep;
+    }
+
+    static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& base, const btDispatcherInfo& info)
+    {
+        auto& self = static_cast<ContactDispatcher&>(base);
+        const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+        const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+        const PairKey key{pair.m_pProxy0, pair.m_pProxy1};
+        if (!pair.m_algorithm || info.m_dispatchFunc != btDispatcherInfo::DISPATCH_DISCRETE || self.IsExactTest ||
+            !IsRestingOnScenery(a, b) || !self.needsCollision(a, b)) {
+            if (!self.settled_.empty())
+                self.settled_.erase(key);
+            defaultNearCallback(pair, base, info);
+            return;
+        }
+        auto found = self.settled_.find(key);
+        if (found != self.settled_.end() && Matches(found->second, a, b, pair.m_algorithm, info)) {
+            Capture(*pair.m_algorithm, self.scratch_, self.now_);
+            if (SameContacts(found->second, self.now_)) {
+                // The test would change nothing but the ages.
+                const Settled& record = found->second;
+                size_t p = 0;
+                for (size_t m = 0; m < record.Manifolds.size(); ++m)
+                    for (int i = 0; i < record.Counts[m]; ++i, ++p)
+                        record.Manifolds[m]->getContactPoint(i).m_lifeTime += record.AgeSteps[p];
+                return;
+            }
+        }
+        Settled before;
+        Capture(*pair.m_algorithm, self.scratch_, before);
+        defaultNearCallback(pair, base, info);
+        if (!pair.m_algorithm) {
+            self.settled_.erase(key);
+            return;
+        }
+        Settled& after = self.settled_[key];
+        Capture(*pair.m_algorithm, self.scratch_, after);
+        if (!SameContacts(before, after)) {
+            self.settled_.erase(key);
+            return;
+        }
+        for (size_t i = 0; i < after.AgeSteps.size(); ++i)
+            after.AgeSteps[i] -= before.AgeSteps[i];
+        self.Note(after, a, b, pair.m_algorithm, info);
+    }
+
+    std::unordered_map<PairKey, Settled, PairKeyHash> settled_;
+    btManifoldArray scratch_;
+    Settled now_;
 };
 
 // Bullet recomputes the bounds of every object at each step by default.
@@ -280,6 +439,7 @@ void PhysicsWorld::AddBody(PhysicsBody& body)
 
 void PhysicsWorld::RemoveBody(PhysicsBody& body)
 {
+    static_cast<ContactDispatcher&>(*dispatcher_).ForgetSettled();
     world_->removeRigidBody(body.Native());
     bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), &body), bodies_.end());
     // Its colliders may now belong to a body further up, or to none.
@@ -301,6 +461,7 @@ void PhysicsWorld::AddSolo(Collider& collider)
 
 void PhysicsWorld::RemoveSolo(Collider& collider)
 {
+    static_cast<ContactDispatcher&>(*dispatcher_).ForgetSettled();
     world_->removeCollisionObject(collider.object_.get());
     statics_.erase(std::remove(statics_.begin(), statics_.end(), &collider), statics_.end());
     triggers_.erase(std::remove(triggers_.begin(), triggers_.end(), &collider), triggers_.end());
