@@ -80,6 +80,7 @@ private:
     bool isTransformed_ = false;
     ShaderProgram plainShader_;
     ShaderProgram fillShader_;
+    ShaderProgram colourShader_;   // plain colour: what draws with the white texture
     PictureRegistry pictures_;
     TextCache texts_;
     bool hasText_ = false;
