@@ -70,7 +70,56 @@ public:
     bool IsExactTest = false;
 
     // What is known of the pairs below is only good while the pairs live.
-    void ForgetSettled() { settled_.clear(); }
+    void ForgetSettled()
+    {
+        settled_.clear();
+        overlaps_.clear();
+    }
+
+    // The exact trigger test of a volume against a body asleep: a function
+    // of the two shapes and poses only (it makes its own algorithms each
+    // time), so its answer stands while neither changes.
+    struct Overlap {
+        btTransform GhostPose;
+        btTransform OtherPose;
+        const btCollisionShape* GhostShape = nullptr;
+        const btCollisionShape* OtherShape = nullptr;
+        int OtherRevision = -1;
+        btVector3 GhostMin{0, 0, 0};
+        btVector3 GhostMax{0, 0, 0};
+        btVector3 GhostScale{0, 0, 0};
+        std::vector<Collider*> Hits;
+    };
+    // The remembered answer for this pair as they stand now, or null.
+    const Overlap* KnownOverlap(const btCollisionObject* ghost, const btCollisionObject* other)
+    {
+        if (overlaps_.empty())
+            return nullptr;
+        auto found = overlaps_.find(PairKey{ghost, other});
+        if (found == overlaps_.end())
+            return nullptr;
+        Overlap now;
+        Describe(ghost, other, now);
+        const Overlap& known = found->second;
+        if (!SamePose(known.GhostPose, now.GhostPose) || !SamePose(known.OtherPose, now.OtherPose) || known.GhostShape != now.GhostShape ||
+            known.OtherShape != now.OtherShape || known.OtherRevision != now.OtherRevision || !SameBits(known.GhostMin, now.GhostMin) ||
+            !SameBits(known.GhostMax, now.GhostMax) || !SameBits(known.GhostScale, now.GhostScale)) {
+            overlaps_.erase(found);
+            return nullptr;
+        }
+        return &known;
+    }
+    void RememberOverlap(const btCollisionObject* ghost, const btCollisionObject* other, const std::vector<Collider*>& hits)
+    {
+        Overlap& known = overlaps_[PairKey{ghost, other}];
+        Describe(ghost, other, known);
+        known.Hits = hits;
+    }
+    void ForgetOverlap(const btCollisionObject* ghost, const btCollisionObject* other)
+    {
+        if (!overlaps_.empty())
+            overlaps_.erase(PairKey{ghost, other});
+    }
 
     bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override
     {
@@ -123,6 +172,19 @@ private:
         return shape->isCompound() ? static_cast<const btCompoundShape*>(shape)->getUpdateRevision() : 0;
     }
     static bool SamePose(const btTransform& x, const btTransform& y) { return std::memcmp(&x, &y, sizeof(btTransform)) == 0; }
+    static bool SameBits(const btVector3& x, const btVector3& y) { return std::memcmp(&x, &y, sizeof(btVector3)) == 0; }
+    static void Describe(const btCollisionObject* ghost, const btCollisionObject* other, Overlap& out)
+    {
+        out.GhostPose = ghost->getWorldTransform();
+        out.OtherPose = other->getWorldTransform();
+        out.GhostShape = ghost->getCollisionShape();
+        out.OtherShape = other->getCollisionShape();
+        out.OtherRevision = Revision(out.OtherShape);
+        btTransform identity;
+        identity.setIdentity();
+        out.GhostShape->getAabb(identity, out.GhostMin, out.GhostMax);
+        out.GhostScale = out.GhostShape->getLocalScaling();
+    }
     static bool SamePoint(btManifoldPoint x, btManifoldPoint y)
     {
         x.m_lifeTime = 0;
@@ -231,6 +293,7 @@ private:
     }
 
     std::unordered_map<PairKey, Settled, PairKeyHash> settled_;
+    std::unordered_map<PairKey, Overlap, PairKeyHash> overlaps_;
     btManifoldArray scratch_;
     Settled now_;
 };
@@ -555,13 +618,21 @@ void PhysicsWorld::CollectOverlaps(Collider& trigger, std::vector<TriggerContact
         if (triggerIsStatic && other->getUserIndex() != BodyObject)
             continue;
         // The broadphase only knows bounding boxes; the pair test is exact.
-        OverlapCallback callback;
-        callback.Ghost = ghost;
         auto& dispatcher = static_cast<ContactDispatcher&>(*dispatcher_);
-        dispatcher.IsExactTest = true;
-        world_->contactPairTest(ghost, other, callback);
-        dispatcher.IsExactTest = false;
-        for (Collider* hit : callback.Hits) {
+        const bool isAsleep = other->getActivationState() == ISLAND_SLEEPING;
+        const ContactDispatcher::Overlap* known = isAsleep ? dispatcher.KnownOverlap(ghost, other) : nullptr;
+        OverlapCallback callback;
+        if (!known) {
+            callback.Ghost = ghost;
+            dispatcher.IsExactTest = true;
+            world_->contactPairTest(ghost, other, callback);
+            dispatcher.IsExactTest = false;
+            if (isAsleep)
+                dispatcher.RememberOverlap(ghost, other, callback.Hits);
+            else
+                dispatcher.ForgetOverlap(ghost, other);
+        }
+        for (Collider* hit : known ? known->Hits : callback.Hits) {
             TriggerContacts::Pair o{&trigger, hit};
             // A collider hidden or on its way out is no longer there for
             // anyone; its body may still be, through its other colliders.
