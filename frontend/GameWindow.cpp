@@ -169,7 +169,8 @@ bool GameWindow::Open(std::string* error)
     SetSceneScale(options_.SceneScale);
     maxSceneScale_ = options_.SceneScale;
     renderer_ = std::make_unique<Renderer>();
-    if (!renderer_->Init(&why))
+    const RenderQuality startQuality = RenderQuality::Of(quality_.Effective());
+    if (!renderer_->Init(&why, isQualityBeforeOpen_ ? &startQuality : nullptr))
         return fail("renderer: " + why);
     edges_ = std::make_unique<EdgeSmoothing>();
     if (!edges_->Init(&why))
@@ -191,6 +192,8 @@ bool GameWindow::Open(std::string* error)
     if (audio_ && !audioOpening.Join())
         audio_.reset();
     UpdateScreenSize();
+    if (isQualityBeforeOpen_)
+        ApplyQuality(quality_.Effective());
     openedMs_ = StartClock::Ms();
     return true;
 }
@@ -201,7 +204,10 @@ void GameWindow::SetQuality(const RenderQualityChoice& choice, std::function<voi
     onQualityMeasured_ = std::move(onMeasured);
     probeMs_.clear();
     probeCounter_ = 0;
-    ApplyQuality(choice.Effective());
+    // Before Open the choice waits for the renderer (see Open).
+    isQualityBeforeOpen_ = !renderer_;
+    if (renderer_)
+        ApplyQuality(choice.Effective());
 }
 
 void GameWindow::ApplyQuality(QualityLevel level)
@@ -452,7 +458,24 @@ void GameWindow::PumpEvents()
         HandleEvent(e);
 }
 
-void GameWindow::AdaptSceneScale()
+float GameWindow::NextSceneScale(float scale, double averageMs, float lowest, float highest)
+{
+    constexpr double Budget = 16.0;
+    constexpr double Aim = 14.0;
+    if (averageMs > Budget && scale > lowest + 0.001f) {
+        // Straight to the scale whose pixels fit the aim, in steps of 0.05
+        // and at least one, but never below 0.6 of the scale at once: the
+        // whole frame does not shrink with the view.
+        const double wanted = scale * std::sqrt(Aim / averageMs);
+        const float stepped = std::round(static_cast<float>(std::max(wanted, scale * 0.6)) * 20.0f) / 20.0f;
+        return std::max(lowest, std::min(stepped, scale - 0.05f));
+    }
+    if (averageMs < 12.5 && scale < highest - 0.001f)
+        return std::min(highest, scale + 0.05f);
+    return scale;
+}
+
+void GameWindow::AdaptSceneScale(bool hasView)
 {
     const uint64_t now = SDL_GetPerformanceCounter();
     if (lastDrawCounter_ != 0) {
@@ -461,19 +484,16 @@ void GameWindow::AdaptSceneScale()
     }
     lastDrawCounter_ = now;
     // Half a second's worth would let a slow machine stutter for too long:
-    // a dozen frames are judged at a time, and far over budget steps twice as far.
+    // a dozen frames are judged at a time, half as many when far over budget.
     constexpr int Window = 12;
-    if (adaptFrames_ < Window)
+    if (adaptFrames_ < Window && !(adaptFrames_ >= Window / 2 && adaptMs_ / adaptFrames_ > 24.0))
         return;
     const double average = adaptMs_ / adaptFrames_;
     adaptMs_ = 0.0;
     adaptFrames_ = 0;
-    // Steps of 0.05 either way, with a band between them so it does not hunt.
-    const float down = average > 24.0 ? 0.1f : 0.05f;
-    if (average > 16.0 && options_.SceneScale > options_.MinSceneScale + 0.001f)
-        SetSceneScale(std::max(options_.MinSceneScale, options_.SceneScale - down));
-    else if (average < 12.5 && options_.SceneScale < maxSceneScale_ - 0.001f)
-        SetSceneScale(std::min(maxSceneScale_, options_.SceneScale + 0.05f));
+    const float next = NextSceneScale(options_.SceneScale, average, options_.MinSceneScale, maxSceneScale_);
+    if (next < options_.SceneScale || (next > options_.SceneScale && hasView))
+        SetSceneScale(next);
 }
 
 bool GameWindow::DrawScene(engine::Runtime& rt, FrameTarget& into, bool isContinuing)
@@ -491,7 +511,7 @@ void GameWindow::Draw(engine::Runtime& rt)
         return;
     if (isAdapting_) {
         FollowSceneForScale(rt);
-        AdaptSceneScale();
+        AdaptSceneScale(engine::Camera::ActiveCamera(rt) != nullptr);
     }
     SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(glContext_));
     FrameTarget& drawn = *sceneTargets_[sceneIndex_];

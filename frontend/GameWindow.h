@@ -97,6 +97,11 @@ public:
     // The fraction of the window's width and height the 3D view is drawn at (0.25 to 1).
     void SetSceneScale(float scale);
     float SceneScale() const { return options_.SceneScale; }
+    // The adaptive scale's next value after frames that took `averageMs` on
+    // average, within [lowest, highest]: down when over the 60 Hz budget, by
+    // as much as the frame time says (a view's cost goes with its pixels, the
+    // square of the scale), up a step when well under it, else unchanged.
+    static float NextSceneScale(float scale, double averageMs, float lowest, float highest);
     // While the scale adapts: where it settled in each scene shown so far
     // (the one shown now included), and where scenes start when shown, as
     // read back from an earlier run (see ViewScaleMemory).
@@ -187,6 +192,8 @@ private:
     // High and fixed until SetQuality says otherwise: a window nobody set
     // up for it never changes its picture with the machine's speed.
     RenderQualityChoice quality_{false, QualityLevel::High};
+    // Set before Open: the renderer builds its programs for it from the start.
+    bool isQualityBeforeOpen_ = false;
     std::function<void(const RenderQualityChoice&)> onQualityMeasured_;
     std::vector<double> probeMs_;
     uint64_t probeCounter_ = 0;
@@ -198,7 +205,8 @@ private:
     double sceneChangeMs_ = -1.0;
     int noticedSceneLoad_ = -1;
     // Adaptive scale of the 3D view (see WindowOptions).
-    void AdaptSceneScale();
+    // Frames that drew no 3D view (a loading screen) never raise the scale.
+    void AdaptSceneScale(bool hasView);
     // On a scene change or reload: keeps the scale the scene shown before
     // settled on, starts the new one where it settled last time, and judges
     // it from its own frames, not the one that loaded it.

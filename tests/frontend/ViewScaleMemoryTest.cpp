@@ -77,4 +77,29 @@ TEST(ViewScaleMemoryTest, TheWindowStartsEachSceneWhereItSettledLastTime)
     window.Detach(rt);
 }
 
+// How the adaptive scale moves after a dozen frames: far over budget goes
+// most of the way at once, near it a step, well under it a step up.
+TEST(ViewScaleMemoryTest, TheScaleStepsAsFarAsTheFrameTimeSays)
+{
+    struct Case {
+        float Scale;
+        double AverageMs;
+        float Next;
+    };
+    const Case cases[] = {
+        {0.85f, 35.0, 0.55f},   // a new scene far too slow: nearly at once
+        {0.85f, 80.0, 0.50f},   // never below 0.6 of the scale in one go
+        {0.85f, 17.0, 0.75f},
+        {0.80f, 16.5, 0.75f},   // just over: at least one step down
+        {0.40f, 40.0, 0.35f},   // the lowest holds
+        {0.35f, 40.0, 0.35f},
+        {0.60f, 14.0, 0.60f},   // in the band: stays
+        {0.60f, 10.0, 0.65f},   // well under: a step up
+        {0.85f, 5.0, 0.85f},    // the highest holds
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(frontend::GameWindow::NextSceneScale(c.Scale, c.AverageMs, 0.35f, 0.85f), c.Next, 1e-4)
+            << c.Scale << " at " << c.AverageMs << " ms";
+}
+
 } // namespace
