@@ -6,9 +6,15 @@
 
 namespace frontend {
 
-bool Renderer::Init(std::string* error)
+bool Renderer::Init(std::string* error, const RenderQuality* quality)
 {
+    if (quality) {
+        quality_ = *quality;
+        world_.SetQuality(*quality);
+    }
     if (!world_.Init(error) || !shadows_.Init(error) || !sky_.Init(error) || !particles_.Init(error))
+        return false;
+    if (quality && !shadows_.SetMapSize(quality->ShadowMapSize, error))
         return false;
     batcher_.Init();
     glUseProgram(0);

@@ -40,7 +40,9 @@ public:
     Renderer& operator=(const Renderer&) = delete;
 
     // Needs a current GL context.
-    bool Init(std::string* error);
+    // With a quality, the world's programs are built for it at once rather
+    // than for the default and then again when it is set.
+    bool Init(std::string* error, const RenderQuality* quality = nullptr);
     // With `isContinuing` (the same scene and camera as the last call, one
     // frame on) the sun's shadows may come from the depth map drawn in the
     // last call; without it everything is drawn from this frame alone.
