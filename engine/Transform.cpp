@@ -52,6 +52,7 @@ const Mat4& Transform::CachedWorldMatrix() const
             return cachedWorld_;
         cachedWorld_ = LocalMatrix();
     }
+    hasInverse_ = false;
     cachedPosition_ = LocalPosition;
     cachedRotation_ = LocalRotation;
     cachedScale_ = LocalScale;
@@ -91,7 +92,14 @@ Vec3 Transform::TransformPoint(const Vec3& local) const
 
 Vec3 Transform::InverseTransformPoint(const Vec3& world) const
 {
-    return Vec3(glm::inverse(WorldMatrix()) * Vec4(world, 1.0f));
+    // The inverse goes with the cached matrix: the same bits as inverting it
+    // afresh, without doing so for every point while the object stays put.
+    const Mat4& matrix = CachedWorldMatrix();
+    if (!hasInverse_) {
+        cachedInverse_ = glm::inverse(matrix);
+        hasInverse_ = true;
+    }
+    return Vec3(cachedInverse_ * Vec4(world, 1.0f));
 }
 
 void Transform::LookAt(const Vec3& worldTarget, const Vec3& up)

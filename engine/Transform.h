@@ -48,7 +48,9 @@ private:
     mutable Vec3 cachedScale_{1.0f};
     mutable Mat4 cachedParentWorld_{1.0f};
     mutable Mat4 cachedWorld_{1.0f};
+    mutable Mat4 cachedInverse_{1.0f};   // of cachedWorld_, once asked for
     mutable bool hasCache_ = false;
+    mutable bool hasInverse_ = false;
     mutable bool cachedUnderParent_ = false;
 };
 

@@ -164,10 +164,16 @@ void MinimapView::OnLateUpdate()
     game::LevelData* level = game::LevelData::Instance.Get();
     const world::RoadNetwork* roads = Roads();
     const bool isShown = bus && level && roads;
-    for (engine::SceneObject* child : {roadLayer_, pickUp_, drop_, bus_})
+    // The two goal markers are shown below, each only while its goal is:
+    // showing one here to hide it again there went through the marker's
+    // whole activation twice a frame once the pick-up was done.
+    for (engine::SceneObject* child : {roadLayer_, bus_})
         child->SetActive(isShown);
-    if (!isShown)
+    if (!isShown) {
+        pickUp_->SetActive(false);
+        drop_->SetActive(false);
         return;
+    }
     if (roads != builtFor_)
         BuildPieces(*roads);
     const engine::Transform& t = bus->GetTransform();

@@ -116,12 +116,17 @@ void Animator::Advance(float seconds)
 {
     if (!(seconds > 0.0f))
         return;
-    std::vector<bool> dirty(poses_.size(), false);
+    // Made when the first track moves: a figure standing still has every
+    // track settled, and then nothing is posed at all.
+    std::vector<bool> dirty;
     for (Track& t : tracks_) {
-        if (IsTrackSettled(t))
+        const float goal = GetBool(t.Flag) ? 1.0f : 0.0f;
+        // As IsTrackSettled, with the flag looked up once.
+        if (t.Kind == TrackKind::Cycle ? goal == 0.0f && t.Progress == 0.0f : t.Progress == goal)
             continue;
+        if (dirty.empty())
+            dirty.assign(poses_.size(), false);
         dirty[t.PoseIndex] = true;
-        float goal = GetBool(t.Flag) ? 1.0f : 0.0f;
         float rate = t.Kind == TrackKind::Cycle ? 1.0f / CycleBlendSeconds : t.Rate;
         if (rate <= 0.0f) {
             t.Progress = goal;
@@ -135,7 +140,8 @@ void Animator::Advance(float seconds)
                 t.Phase = 0.0f;   // faded out: the next walk starts from the rest pose
         }
     }
-    Apply(dirty);
+    if (!dirty.empty())
+        Apply(dirty);
 }
 
 void Animator::Apply(const std::vector<bool>& dirtyPoses)

@@ -10,6 +10,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace engine {
 
@@ -198,13 +199,31 @@ void PhysicsBody::AfterStep()
     if (kinematic_)
         return;
     const btTransform& frame = body_->getWorldTransform();
+    Transform& t = GetTransform();
+    static_assert(sizeof(btTransform) == sizeof(ReadBack::Frame), "a Bullet pose is 16 floats");
+    ReadBack& last = lastReadBack_;
+    auto same = [](const auto& x, const auto& y) { return std::memcmp(&x, &y, sizeof x) == 0; };
+    const bool isRoot = t.Parent() == nullptr;
+    if (last.IsSet && isRoot && std::memcmp(last.Frame, &frame, sizeof last.Frame) == 0 && same(last.ComOffset, comOffset_) &&
+        same(last.LocalScale, t.LocalScale) && same(last.LocalPosition, t.LocalPosition) && same(last.LocalRotation, t.LocalRotation) &&
+        same(last.WrittenPosition, writtenPosition_) && same(last.WrittenRotation, writtenRotation_))
+        return;
     Quat rotation = FromBullet(frame.getRotation());
     Vec3 position = FromBullet(frame.getOrigin()) - rotation * comOffset_;
-    Transform& t = GetTransform();
     t.SetRotation(rotation);
     t.SetPosition(position);
     writtenPosition_ = t.Position();
     writtenRotation_ = t.Rotation();
+    last.IsSet = isRoot;
+    if (isRoot) {
+        std::memcpy(last.Frame, &frame, sizeof last.Frame);
+        last.ComOffset = comOffset_;
+        last.LocalScale = t.LocalScale;
+        last.LocalPosition = t.LocalPosition;
+        last.LocalRotation = t.LocalRotation;
+        last.WrittenPosition = writtenPosition_;
+        last.WrittenRotation = writtenRotation_;
+    }
 }
 
 void PhysicsBody::SetKinematic(bool kinematic)

@@ -86,6 +86,20 @@ private:
     Vec3 comOffset_{0.0f};
     Vec3 writtenPosition_{0.0f};
     Quat writtenRotation_ = IdentityRotation();
+    // What the last AfterStep of a root object read and wrote: while Bullet
+    // hands back the same pose (a body asleep) and nothing else changed, it
+    // would write the same again.
+    struct ReadBack {
+        unsigned char Frame[sizeof(float) * 16] = {};
+        Vec3 ComOffset{0.0f};
+        Vec3 LocalScale{0.0f};
+        Vec3 LocalPosition{0.0f};
+        Quat LocalRotation = IdentityRotation();
+        Vec3 WrittenPosition{0.0f};
+        Quat WrittenRotation = IdentityRotation();
+        bool IsSet = false;
+    };
+    ReadBack lastReadBack_;
     float appliedMass_ = -1.0f;
     float appliedLinearDamping_ = -1.0f;
     float appliedAngularDamping_ = -1.0f;
