@@ -13,6 +13,7 @@
 #include "vehicle/VehicleSettings.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <limits>
 
@@ -191,6 +192,8 @@ void MinimapView::OnLateUpdate()
     std::vector<int>& nowShown = next_;
     nowShown.clear();
     ++layout_;
+    turns_.clear();
+    constexpr size_t MaxTurns = 16;   // past that, a direction is turned without looking
     for (int i : near_) {
         Piece& piece = pieces_[static_cast<size_t>(i)];
         const engine::Vec2 p = MapPoint(piece.Centre);
@@ -200,12 +203,20 @@ void MinimapView::OnLateUpdate()
         nowShown.push_back(i);
         piece.ShownAt = layout_;
         piece.Image->SetActive(true);
-        const engine::Vec2 right(forward_.y, -forward_.x);
-        const engine::Vec2 onScreen(glm::dot(piece.Direction, right), -glm::dot(piece.Direction, forward_));
         piece.Rect->AnchoredPosition = p;
         const float width = std::max(piece.Width * scale, 4.0f);
         piece.Rect->SizeDelta = {width, piece.Length * scale + width * 0.5f};
+        auto same = [](const engine::Vec2& a, const engine::Vec2& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+        const auto known = std::find_if(turns_.begin(), turns_.end(), [&](const Turn& t) { return same(t.Direction, piece.Direction); });
+        if (known != turns_.end()) {
+            piece.Rect->RotationDegrees = known->Degrees;
+            continue;
+        }
+        const engine::Vec2 right(forward_.y, -forward_.x);
+        const engine::Vec2 onScreen(glm::dot(piece.Direction, right), -glm::dot(piece.Direction, forward_));
         piece.Rect->RotationDegrees = glm::degrees(std::atan2(onScreen.x, -onScreen.y));
+        if (turns_.size() < MaxTurns)
+            turns_.push_back(Turn{piece.Direction, piece.Rect->RotationDegrees});
     }
     for (int i : shown_)
         if (pieces_[static_cast<size_t>(i)].ShownAt != layout_)

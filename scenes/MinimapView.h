@@ -70,6 +70,14 @@ private:
     uint64_t layout_ = 0;   // counts the frames laid out
     std::vector<int> near_;
     std::vector<int> next_;
+    // This frame's turn of each piece direction met so far: a city's
+    // pieces run along a few directions, and the turn is the same function
+    // of the same direction and heading for each of them.
+    struct Turn {
+        engine::Vec2 Direction{0.0f};
+        float Degrees = 0.0f;
+    };
+    std::vector<Turn> turns_;
     engine::SceneObject* roadLayer_ = nullptr;
     engine::SceneObject* pickUp_ = nullptr;
     engine::SceneObject* drop_ = nullptr;

@@ -6,7 +6,7 @@
 //
 // With BUS_BENCH_TRACE=FILE it also writes, every 60 frames of each level, a
 // hash of the whole scene (every object's name, shown flag and local pose,
-// bit for bit, and every label's text) to FILE: two builds that play alike
+// every interface rectangle, bit for bit, and every label's text) to FILE: two builds that play alike
 // write the same file, so a change meant to keep the play bit for bit can be
 // checked over all 45 levels. The hashing is not part of the timed figures'
 // purpose; leave the variable unset when measuring.
@@ -14,6 +14,7 @@
 #include "app/SceneCatalog.h"
 #include "app/scenario/ScenarioDriver.h"
 #include "engine/Runtime.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
 #include <benchmark/benchmark.h>
@@ -60,6 +61,11 @@ struct SceneHash {
         Add(&t.LocalScale, sizeof t.LocalScale);
         if (const auto* text = o.GetComponent<engine::Text>())
             Add(text->GetText());
+        if (const auto* rect = o.GetComponent<engine::RectTransform>()) {
+            for (const engine::Vec2* v : {&rect->AnchorMin, &rect->AnchorMax, &rect->Pivot, &rect->AnchoredPosition, &rect->SizeDelta})
+                Add(v, sizeof *v);
+            Add(&rect->RotationDegrees, sizeof rect->RotationDegrees);
+        }
         for (const engine::SceneObject* child : o.Children())
             Add(*child);
     }
