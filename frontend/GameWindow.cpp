@@ -227,16 +227,25 @@ void GameWindow::ApplyQuality(QualityLevel level)
     SetSceneScale(std::clamp(options_.SceneScale, q.MinViewScale, q.MaxViewScale));
 }
 
+bool GameWindow::HasProbeSeenEnough(const std::vector<double>& frameMs)
+{
+    constexpr size_t ProbeFrames = 8;
+    // Frames at a third of the 60 Hz rate or slower say enough after three:
+    // on a small machine the rest of the probe would be a second of slideshow.
+    constexpr size_t EnoughSlowFrames = 3;
+    constexpr double PlainlySlowMs = 50.0;
+    return frameMs.size() >= ProbeFrames || (frameMs.size() >= EnoughSlowFrames && Median(frameMs) > PlainlySlowMs);
+}
+
 void GameWindow::ProbeQuality(bool isContinuing)
 {
     // A few frames of a 3D view in a row, timed from one draw to the next.
-    constexpr size_t ProbeFrames = 8;
     const uint64_t now = SDL_GetPerformanceCounter();
     const bool isWorld = renderer_->Stats().Triangles > 0;
     if (probeCounter_ != 0 && isContinuing && isWorld)
         probeMs_.push_back(static_cast<double>(now - probeCounter_) / static_cast<double>(SDL_GetPerformanceFrequency()) * 1000.0);
     probeCounter_ = isWorld ? now : 0;
-    if (probeMs_.size() < ProbeFrames)
+    if (!HasProbeSeenEnough(probeMs_))
         return;
     const double median = Median(probeMs_);
     quality_.Level = RenderQuality::ForProbe(median);
@@ -246,6 +255,11 @@ void GameWindow::ProbeQuality(bool isContinuing)
         attached_->Log().Write(line);
     }
     ApplyQuality(*quality_.Level);
+    // Frames far over budget at the probe's picture: the chosen level starts
+    // at the bottom of its scale range and climbs, rather than stepping down
+    // through a run of slow frames.
+    if (options_.IsAdaptiveSceneScale && median > 2.0 * 16.7)
+        SetSceneScale(options_.MinSceneScale);
     if (onQualityMeasured_)
         onQualityMeasured_(quality_);
 }

@@ -102,6 +102,9 @@ public:
     // as much as the frame time says (a view's cost goes with its pixels, the
     // square of the scale), up a step when well under it, else unchanged.
     static float NextSceneScale(float scale, double averageMs, float lowest, float highest);
+    // Whether the first start's quality probe has timed enough frames of the
+    // 3D view (`frameMs`, in order) to choose the level.
+    static bool HasProbeSeenEnough(const std::vector<double>& frameMs);
     // While the scale adapts: where it settled in each scene shown so far
     // (the one shown now included), and where scenes start when shown, as
     // read back from an earlier run (see ViewScaleMemory).

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -100,6 +101,28 @@ TEST(ViewScaleMemoryTest, TheScaleStepsAsFarAsTheFrameTimeSays)
     for (const Case& c : cases)
         EXPECT_NEAR(frontend::GameWindow::NextSceneScale(c.Scale, c.AverageMs, 0.35f, 0.85f), c.Next, 1e-4)
             << c.Scale << " at " << c.AverageMs << " ms";
+}
+
+// The first start's probe times eight frames, or three when they are so
+// slow that more would only prolong a slideshow.
+TEST(ViewScaleMemoryTest, TheQualityProbeStopsEarlyOnlyWhenFramesArePlainlySlow)
+{
+    struct Case {
+        std::vector<double> FrameMs;
+        bool IsEnough;
+    };
+    const Case cases[] = {
+        {{}, false},
+        {{10, 10, 10, 10, 10, 10, 10}, false},
+        {{10, 10, 10, 10, 10, 10, 10, 10}, true},
+        {{30, 30, 30, 30, 30, 30, 30, 30}, true},
+        {{120, 130}, false},
+        {{120, 130, 140}, true},
+        {{120, 20, 20}, false},   // one slow frame (a hitch) is not enough
+        {{45, 45, 45, 45}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(frontend::GameWindow::HasProbeSeenEnough(c.FrameMs), c.IsEnough) << c.FrameMs.size() << " frames";
 }
 
 } // namespace
