@@ -1,6 +1,8 @@
 #include "app/WindowRunner.h"
 
 #include "app/GameServices.h"
+#include "app/ResidentMemory.h"
+#include "app/ResidentMemoryKeeper.h"
 #include "app/SceneCatalog.h"
 #include "app/scenario/FrameBenchSteps.h"
 #include "app/scenario/ScenarioDriver.h"
@@ -99,6 +101,7 @@ WindowRunner::WindowRunner(const AppOptions& options, std::ostream& out) : optio
 
 int WindowRunner::Run()
 {
+    ResidentMemory::ConfigureAllocator();
     engine::Runtime runtime;
     std::ostream& out = out_;
     runtime.Log().SetSink([&out](const std::string& line) { out << line << '\n' << std::flush; });
@@ -112,6 +115,17 @@ int WindowRunner::Run()
             windowOptions.IsAdaptiveSceneScale = false;
         }
         frontend::GameWindow window(windowOptions);
+        const std::string folder = options_.DataDir.empty() ? platform::SqliteSettingsStore::DefaultFolder() : options_.DataDir;
+        // The render quality is kept in its own file beside the settings. A
+        // screenshot or a script draws at High unless told otherwise, so its
+        // pictures do not depend on the machine. Given before Open, the
+        // window builds its shader programs once, for this quality.
+        frontend::RenderQualityChoice quality = frontend::RenderQualityChoice::Read(folder, [&runtime](const std::string& line) { runtime.Log().Write(line); });
+        if (!options_.Quality.empty())
+            quality = frontend::RenderQualityChoice::Parse(options_.Quality).value_or(frontend::RenderQualityChoice{});
+        else if (!options_.ScreenshotFile.empty() || !options_.ScriptFile.empty())
+            quality = frontend::RenderQualityChoice::Parse("high").value_or(frontend::RenderQualityChoice{});
+        window.SetQuality(quality, [folder](const frontend::RenderQualityChoice& measured) { measured.Write(folder); });
         std::string error;
         if (!window.Open(&error)) {
             std::cerr << "bus-sim: cannot open the window: " << error << "\n"
@@ -119,8 +133,12 @@ int WindowRunner::Run()
             return 1;
         }
         window.Attach(runtime);
+        // Building the window's shader programs ran the driver's compiler:
+        // what it left goes back now, and after each burst of growth later.
+        ResidentMemoryKeeper memory({ResidentMemory::ResidentBytes, ResidentMemory::Release, [&runtime] { return runtime.Scenes().LoadCount(); }});
+        memory.ReleaseNow();
+        runtime.AddPoller(memory);
 
-        const std::string folder = options_.DataDir.empty() ? platform::SqliteSettingsStore::DefaultFolder() : options_.DataDir;
         // A person watches: the network keeps the steady clock.
         auto network = std::make_unique<platform::SimulatedAdNetwork>(GameServices::DesktopAds(platform::AdTimeSource::Steady));
         const platform::SimulatedAdNetwork& adNetwork = *network;
@@ -129,17 +147,8 @@ int WindowRunner::Run()
                               std::move(network), std::make_unique<platform::CurlHttpClient>(platform::HttpClientSettings{}));
         services.CrossPromotion() = {options_.IconFeed, options_.PopUpFeed};
         services.ProvideTo(runtime);
-        // The render quality is kept in its own file beside the settings. A
-        // screenshot or a script draws at High unless told otherwise, so its
-        // pictures do not depend on the machine.
-        frontend::RenderQualityChoice quality = frontend::RenderQualityChoice::Read(folder, [&runtime](const std::string& line) { runtime.Log().Write(line); });
-        if (!options_.Quality.empty()) {
-            quality = frontend::RenderQualityChoice::Parse(options_.Quality).value_or(frontend::RenderQualityChoice{});
+        if (!options_.Quality.empty())
             quality.Write(folder);
-        } else if (!options_.ScreenshotFile.empty() || !options_.ScriptFile.empty()) {
-            quality = frontend::RenderQualityChoice::Parse("high").value_or(frontend::RenderQualityChoice{});
-        }
-        window.SetQuality(quality, [folder](const frontend::RenderQualityChoice& measured) { measured.Write(folder); });
         // Where the view's scale settled in each scene last time: a slow
         // machine starts there rather than stepping down again. Screenshots
         // and scripts draw the same picture whatever ran before.
@@ -226,6 +235,7 @@ int WindowRunner::Run()
         banners.Network = nullptr;
         services.WithdrawFrom(runtime);
         window.Detach(runtime);
+        runtime.RemovePoller(memory);
     }
     runtime.Log().SetSink(nullptr);
     return status;

@@ -40,6 +40,12 @@ void DrawList::Clear()
 
 void DrawList::Collect(engine::Runtime& runtime, const engine::Camera& camera)
 {
+    // Before the new scene's meshes are uploaded, so the last scene's buffers
+    // and copies are not held beside them until the periodic collection.
+    if (runtime.Scenes().LoadCount() != sceneLoads_) {
+        sceneLoads_ = runtime.Scenes().LoadCount();
+        CollectUnused();
+    }
     for (engine::SceneObject* root : runtime.Roots())
         Visit(*root, Mat4(1.0f), camera);
 }

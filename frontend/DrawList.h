@@ -56,6 +56,8 @@ public:
     const engine::Vec4& SunLightColor() const { return sunLightColor_; }
 
 private:
+    // Scene loads seen by Collect: the first frame of a new scene frees what the last one drew.
+    int sceneLoads_ = -1;
     void Visit(engine::SceneObject& object, const engine::Mat4& parentWorld, const engine::Camera& camera);
     void AddMesh(const engine::MeshRenderer& renderer, const engine::Mat4& world);
     void AddTerrain(const engine::Terrain& terrain, const engine::Mat4& world);

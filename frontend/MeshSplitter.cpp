@@ -46,7 +46,7 @@ MeshSplitter::Split MeshSplitter::Cut(const std::shared_ptr<const engine::Mesh>&
     }
     if (out.Pieces.size() <= 1)
         return whole;
-    out.Mesh = std::make_shared<engine::Mesh>(mesh->Positions(), mesh->Normals(), mesh->Colors(), mesh->Uvs(), std::move(indices));
+    out.Mesh = std::make_shared<engine::Mesh>(*mesh, std::move(indices));
     return out;
 }
 

@@ -28,8 +28,9 @@ public:
         engine::Bounds LocalBounds;
     };
     struct Split {
-        // The copy with reordered indices; null when the source is drawn as it is
-        // (holding the source here would keep it alive for ever).
+        // The source's vertices (shared, not copied) with its indices reordered;
+        // null when the source is drawn as it is (holding the source here
+        // would keep it alive for ever).
         std::shared_ptr<const engine::Mesh> Mesh;
         std::vector<Piece> Pieces;
     };

@@ -45,6 +45,11 @@ TEST(MeshSplitterTest, LargeMeshIsCutIntoCellsThatKeepEveryTriangleOnce)
     const MeshSplitter::Split split = frontend::MeshSplitter::Cut(mesh, 48.0f);
     ASSERT_NE(split.Mesh, nullptr);
     EXPECT_EQ(split.Mesh->Positions(), mesh->Positions());
+    // The vertices are the source's own, not a second copy of them.
+    EXPECT_EQ(split.Mesh->Positions().data(), mesh->Positions().data());
+    EXPECT_EQ(split.Mesh->Uvs().data(), mesh->Uvs().data());
+    EXPECT_EQ(split.Mesh->GetBounds().Min, mesh->GetBounds().Min);
+    EXPECT_EQ(split.Mesh->GetBounds().Max, mesh->GetBounds().Max);
     EXPECT_GE(split.Pieces.size(), 8u);
 
     std::map<std::array<uint32_t, 3>, int> seen;

@@ -76,6 +76,29 @@ TEST(MeshBuilder, ShapesHaveTheRightCountsBoundsAndOutwardFaces)
     }
 }
 
+TEST(Mesh, DropsBrokenTrianglesKeepsNoSpareRoomAndSharesVerticesWithAReindexedCopy)
+{
+    std::vector<Vec3> positions;
+    positions.reserve(64);
+    positions.insert(positions.end(), {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {1, 2, 1}});
+    // A triangle naming a vertex that is not there, and a stray index.
+    std::vector<uint32_t> indices = {0, 1, 2, 1, 3, 9, 2, 1, 3, 0};
+    const Mesh mesh(positions, {}, {}, {}, indices);
+    EXPECT_EQ(mesh.Indices(), (std::vector<uint32_t>{0, 1, 2, 2, 1, 3}));
+    EXPECT_EQ(mesh.Positions().capacity(), 4u);
+    EXPECT_EQ(mesh.Indices().capacity(), 6u);
+    EXPECT_EQ(mesh.Normals(), std::vector<Vec3>(4, Vec3(0, 1, 0)));
+    EXPECT_EQ(mesh.GetBounds().Max, Vec3(1, 2, 1));
+
+    const Mesh reordered(mesh, {2, 1, 3, 0, 1, 2, 0, 1, 7});
+    EXPECT_EQ(reordered.Indices(), (std::vector<uint32_t>{2, 1, 3, 0, 1, 2}));
+    EXPECT_EQ(reordered.Positions().data(), mesh.Positions().data());
+    EXPECT_EQ(reordered.Colors().data(), mesh.Colors().data());
+    EXPECT_EQ(reordered.VertexCount(), 4u);
+    EXPECT_EQ(reordered.GetBounds().Min, mesh.GetBounds().Min);
+    EXPECT_EQ(reordered.GetBounds().Max, mesh.GetBounds().Max);
+}
+
 TEST(MeshBuilder, RoadRibbonFacesUpAndKeepsItsWidthRoundACorner)
 {
     std::vector<Vec3> path{{0, 0, 0}, {0, 0, 10}, {10, 0, 10}};
