@@ -24,8 +24,11 @@ VehicleSettings& VehicleSettings::Get(engine::Runtime& rt)
     if (g_found.Runtime == &rt) {
         if (VehicleSettings* settings = g_found.Settings.Get()) {
             const engine::SceneObject& holder = settings->Owner();
+            // Still the holder's first settings not on its way out: those
+            // before it were on their way out when it was found (or there
+            // were none), and components are only ever added after.
             if (&settings->GetRuntime() == &rt && !holder.Parent() && !holder.IsPendingDestroy() && holder.Name == HolderName &&
-                holder.GetComponent<VehicleSettings>() == settings)
+                !settings->IsPendingDestroy())
                 return *settings;
         }
     }

@@ -605,7 +605,7 @@ bool PhysicsWorld::CastRay(Vec3 from, Vec3 dir, float maxDistance, RaycastHit& h
 void PhysicsWorld::CollectOverlaps(Collider& trigger, std::vector<TriggerContacts::Pair>& out)
 {
     btGhostObject* ghost = btGhostObject::upcast(trigger.object_.get());
-    if (!ghost)
+    if (!ghost || ghost->getNumOverlappingObjects() == 0)
         return;
     // A resting volume does not report the scenery it sits in.
     PhysicsBody* ownBody = trigger.AttachedBody();
