@@ -53,44 +53,13 @@ void main()
 
 } // namespace
 
-EdgeSmoothing::~EdgeSmoothing()
-{
-    if (emptyVao_)
-        glDeleteVertexArrays(1, &emptyVao_);
-}
-
-bool EdgeSmoothing::Init(std::string* error)
-{
-    if (!program_.Build(SmoothVertex, SmoothFragment, error))
-        return false;
-    program_.Use();
-    glUniform1i(program_.Uniform("uFrame"), 0);
-    glUseProgram(0);
-    glGenVertexArrays(1, &emptyVao_);
-    return true;
-}
+bool EdgeSmoothing::Init(std::string* error) { return Build(SmoothVertex, SmoothFragment, error); }
 
 void EdgeSmoothing::Draw(const FrameTarget& view, int width, int height)
 {
-    GLint bound = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
-    // A multisampled view resolves here, which binds framebuffers of its own.
-    const GLuint frame = view.ColorTexture();
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
-    glViewport(0, 0, width, height);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_BLEND);
-    glDepthMask(GL_FALSE);
     program_.Use();
     glUniform2f(program_.Uniform("uTexel"), 1.0f / static_cast<float>(view.Width()), 1.0f / static_cast<float>(view.Height()));
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, frame);
-    glBindVertexArray(emptyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glBindVertexArray(0);
-    glDepthMask(GL_TRUE);
-    glUseProgram(0);
+    DrawOver(view, width, height, 3);
 }
 
 } // namespace frontend

@@ -1,12 +1,9 @@
 #pragma once
-#include "frontend/GlApi.h"
-#include "frontend/ShaderProgram.h"
+#include "frontend/ViewStretch.h"
 
 #include <string>
 
 namespace frontend {
-
-class FrameTarget;
 
 // Smooths the stair steps along edges of a finished 3D view while it is
 // stretched onto the window, in the one pass that shows it: each pixel
@@ -14,13 +11,8 @@ class FrameTarget;
 // neighbours and blends a few reads along that edge; pixels away from edges
 // keep their colour. Far cheaper than multisampling on a software
 // rasteriser, which pays for every sample of every pixel drawn.
-class EdgeSmoothing {
+class EdgeSmoothing : public ViewPass {
 public:
-    EdgeSmoothing() = default;
-    ~EdgeSmoothing();
-    EdgeSmoothing(const EdgeSmoothing&) = delete;
-    EdgeSmoothing& operator=(const EdgeSmoothing&) = delete;
-
     // Needs a current GL context.
     bool Init(std::string* error);
     // Draws `view` smoothed (and filtered to size) over the framebuffer bound
@@ -28,11 +20,6 @@ public:
     // with the window's framebuffer bound, or of view.StretchInto(target)
     // with target bound. Leaves depth writes on and no program current.
     void Draw(const FrameTarget& view, int width, int height);
-
-private:
-    ShaderProgram program_;
-    // The triangle's corners come from the vertex id; GL still wants a vertex array bound.
-    GLuint emptyVao_ = 0;
 };
 
 } // namespace frontend

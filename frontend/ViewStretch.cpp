@@ -32,15 +32,15 @@ void main()
 
 } // namespace
 
-ViewStretch::~ViewStretch()
+ViewPass::~ViewPass()
 {
     if (emptyVao_)
         glDeleteVertexArrays(1, &emptyVao_);
 }
 
-bool ViewStretch::Init(std::string* error)
+bool ViewPass::Build(const char* vertex, const char* fragment, std::string* error)
 {
-    if (!program_.Build(StretchVertex, StretchFragment, error))
+    if (!program_.Build(vertex, fragment, error))
         return false;
     program_.Use();
     glUniform1i(program_.Uniform("uFrame"), 0);
@@ -49,7 +49,7 @@ bool ViewStretch::Init(std::string* error)
     return true;
 }
 
-void ViewStretch::Draw(const FrameTarget& view, int width, int height)
+void ViewPass::DrawOver(const FrameTarget& view, int width, int height, int vertices)
 {
     GLint bound = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
@@ -65,10 +65,14 @@ void ViewStretch::Draw(const FrameTarget& view, int width, int height)
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, frame);
     glBindVertexArray(emptyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 6);
+    glDrawArrays(GL_TRIANGLES, 0, vertices);
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
     glUseProgram(0);
 }
+
+bool ViewStretch::Init(std::string* error) { return Build(StretchVertex, StretchFragment, error); }
+
+void ViewStretch::Draw(const FrameTarget& view, int width, int height) { DrawOver(view, width, height, 6); }
 
 } // namespace frontend
