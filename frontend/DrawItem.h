@@ -36,6 +36,10 @@ struct DrawItem {
     float Radius = 0.0f;
     float Distance = 0.0f;       // from the camera, for front-to-back order
     float DrawDistance = 0.0f;   // the owner's; 0: any
+    // Drawn only from LodNear up to LodFar (0: no limit) from the camera: a
+    // terrain chunk's full and coarse forms take turns.
+    float LodNear = 0.0f;
+    float LodFar = 0.0f;
     GLsizei Triangles = 0;
 };
 

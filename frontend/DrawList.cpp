@@ -116,7 +116,8 @@ void DrawList::AddMesh(const engine::MeshRenderer& mr, const Mat4& world)
 void DrawList::AddTerrain(const engine::Terrain& terrain, const Mat4& world)
 {
     const TerrainChunkCache::Chunks& chunks = terrains_.Get(terrain);
-    for (const auto& chunk : chunks.Meshes) {
+    for (size_t i = 0; i < chunks.Meshes.size(); ++i) {
+        const auto& chunk = chunks.Meshes[i];
         if (chunk->TriangleCount() == 0)
             continue;
         DrawItem it;
@@ -134,6 +135,18 @@ void DrawList::AddTerrain(const engine::Terrain& terrain, const Mat4& world)
         it.Centre = Vec3(world * Vec4(b.Center(), 1.0f));
         it.Radius = glm::length(b.Size()) * 0.5f * MaxScale(world);
         it.Triangles = static_cast<GLsizei>(chunk->TriangleCount());
+        // Far off, the coarse form stands in, culled by the full chunk's sphere
+        // so that exactly one of the two is drawn.
+        const auto& coarse = i < chunks.Coarse.size() ? chunks.Coarse[i] : nullptr;
+        if (terrainCoarseDistance_ > 0.0f && coarse && coarse->TriangleCount() > 0) {
+            it.LodFar = terrainCoarseDistance_;
+            items_.push_back(it);
+            it.Mesh = &meshes_.Get(coarse);
+            it.IndexCount = it.Mesh->IndexCount;
+            it.Triangles = static_cast<GLsizei>(coarse->TriangleCount());
+            it.LodNear = terrainCoarseDistance_;
+            it.LodFar = 0.0f;
+        }
         items_.push_back(it);
     }
 }
@@ -160,7 +173,7 @@ void DrawList::AddLight(const engine::Light& l, const Mat4& world, const engine:
     lights_.push_back(s);
 }
 
-void DrawList::Cull(const Mat4& viewProjection, const Vec3& eye, RenderStats& stats, float distanceScale, float farthest)
+void DrawList::Cull(const Mat4& viewProjection, const Vec3& eye, RenderStats& stats, const Reach& reach)
 {
     const Frustum frustum(viewProjection);
     for (DrawItem& it : items_) {
@@ -168,9 +181,13 @@ void DrawList::Cull(const Mat4& viewProjection, const Vec3& eye, RenderStats& st
             ++stats.Culled;
             continue;
         }
-        it.Distance = std::max(0.0f, glm::length(it.Centre - eye) - it.Radius);
-        if ((it.DrawDistance > 0.0f && it.Distance > it.DrawDistance * distanceScale) ||
-            (farthest > 0.0f && it.Distance > farthest)) {
+        const float centreDistance = glm::length(it.Centre - eye);
+        it.Distance = std::max(0.0f, centreDistance - it.Radius);
+        // Terrain chunks have a nearer and a coarser form: each draws in its own band.
+        const bool isOutOfBand = it.Distance < it.LodNear || (it.LodFar > 0.0f && it.Distance >= it.LodFar);
+        if (isOutOfBand || (it.DrawDistance > 0.0f && it.Distance > it.DrawDistance * reach.DistanceScale) ||
+            (reach.Farthest > 0.0f && it.Distance > reach.Farthest) ||
+            (reach.MinAngle > 0.0f && it.Terrain == nullptr && it.Radius < reach.MinAngle * centreDistance)) {
             ++stats.Culled;
             continue;
         }

@@ -35,13 +35,23 @@ public:
     // Empties the lists for a new frame (the GPU copies of meshes stay).
     void Clear();
     void Collect(engine::Runtime& runtime, const engine::Camera& camera);
+    // How far Cull lets things be seen.
+    struct Reach {
+        float DistanceScale = 1.0f;   // times each item's own draw distance
+        float Farthest = 0.0f;        // above 0: nothing further than this
+        // Above 0: nothing whose bounding sphere's radius is less than
+        // `MinAngle` times the distance to its centre (a pixel or two in the
+        // view); terrain is always drawn.
+        float MinAngle = 0.0f;
+    };
+
     // Splits the items seen from `eye` through `viewProjection` into opaque
     // ones (sorted so equal mesh parts and materials follow each other) and
     // transparent ones (back to front), and keeps the nearest lights.
-    // Items' own draw distances are scaled by `distanceScale`; with
-    // `farthest` above 0 nothing further than it is drawn either.
-    void Cull(const engine::Mat4& viewProjection, const engine::Vec3& eye, RenderStats& stats, float distanceScale = 1.0f,
-              float farthest = 0.0f);
+    void Cull(const engine::Mat4& viewProjection, const engine::Vec3& eye, RenderStats& stats, const Reach& reach);
+    void Cull(const engine::Mat4& viewProjection, const engine::Vec3& eye, RenderStats& stats) { Cull(viewProjection, eye, stats, Reach{}); }
+    // Terrain chunks wholly further than this are drawn in their coarse form; 0: never.
+    void SetTerrainCoarseDistance(float distance) { terrainCoarseDistance_ = distance; }
     // Frees what was kept for meshes and terrains that no longer exist.
     void CollectUnused();
 
@@ -71,6 +81,7 @@ private:
     std::vector<const DrawItem*> transparent_;
     std::vector<LocalLight> lights_;
     std::vector<const engine::ParticleEmitter*> emitters_;
+    float terrainCoarseDistance_ = 0.0f;
     bool hasSunLight_ = false;
     engine::Vec3 sunLightDirection_{0.0f, -1.0f, 0.0f};
     engine::Vec4 sunLightColor_{1.0f};

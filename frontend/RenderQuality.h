@@ -22,6 +22,12 @@ public:
     int Samples = 1;                   // samples per pixel of the 3D view (multisampling); 1: none
     int ShadowTaps = 4;                // comparison reads per shadowed pixel, each filtering 2x2 texels: 1, 2 or 4
     bool HasGroundDetail = true;       // a fine detail tile over the ground near the camera
+    // Things whose bounding sphere is less than this many pixels in radius
+    // in the view are not drawn; 0: everything is.
+    float MinPixelRadius = 0.0f;
+    // Terrain chunks wholly further than this from the camera are drawn from
+    // every other row and column of the grid; 0: always in full.
+    float TerrainCoarseDistance = 0.0f;
 
     static RenderQuality Of(QualityLevel level);
     static const char* Name(QualityLevel level);

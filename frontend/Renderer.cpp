@@ -4,6 +4,9 @@
 #include "engine/render/Camera.h"
 #include "frontend/FrameView.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace frontend {
 
 bool Renderer::Init(std::string* error, const RenderQuality* quality)
@@ -11,6 +14,7 @@ bool Renderer::Init(std::string* error, const RenderQuality* quality)
     if (quality) {
         quality_ = *quality;
         world_.SetQuality(*quality);
+        drawList_.SetTerrainCoarseDistance(quality->TerrainCoarseDistance);
     }
     if (!world_.Init(error) || !shadows_.Init(error) || !sky_.Init(error) || !particles_.Init(error))
         return false;
@@ -33,9 +37,7 @@ void Renderer::Render(engine::Runtime& runtime, int width, int height, bool isCo
     FrameView view = FrameView::Of(runtime, *camera, drawList_, width, height);
     view.ShadowDistance *= quality_.ShadowReach;
     view.FarFade *= quality_.DrawDistanceScale;
-    // Past the far fade everything is fog: a shorter draw distance culls there.
-    const float farthest = quality_.DrawDistanceScale < 1.0f ? view.FarFade.y : 0.0f;
-    drawList_.Cull(view.ViewProjection, view.Eye, stats_, quality_.DrawDistanceScale, farthest);
+    drawList_.Cull(view.ViewProjection, view.Eye, stats_, ReachOf(view, *camera, height));
     world_.Batch(drawList_, batcher_);
     const ShadowPass::Result shadow = RenderShadows(view, isContinuing, width, height);
 
@@ -51,7 +53,34 @@ bool Renderer::SetQuality(const RenderQuality& quality, std::string* error)
 {
     quality_ = quality;
     world_.SetQuality(quality);
+    drawList_.SetTerrainCoarseDistance(quality.TerrainCoarseDistance);
     return shadows_.SetMapSize(quality.ShadowMapSize, error);
+}
+
+DrawList::Reach Renderer::ReachOf(const FrameView& view, const engine::Camera& camera, int height) const
+{
+    DrawList::Reach reach;
+    reach.DistanceScale = quality_.DrawDistanceScale;
+    // Past the far fade everything is fog: a shorter draw distance culls there.
+    reach.Farthest = quality_.DrawDistanceScale < 1.0f ? view.FarFade.y : 0.0f;
+    // So does thick fog well before it: past the distance where it hides
+    // 99 % of a surface nothing shows but the fog's own colour.
+    const float fogged = FogHidesBeyond(view.FogFactor);
+    if (fogged > 0.0f && (reach.Farthest <= 0.0f || fogged < reach.Farthest))
+        reach.Farthest = fogged;
+    // Things a pixel or two across in the view are left out at the lower levels.
+    if (quality_.MinPixelRadius > 0.0f && height > 0) {
+        const float halfFov = glm::radians(std::clamp(camera.FieldOfViewDegrees, 1.0f, 179.0f)) * 0.5f;
+        reach.MinAngle = quality_.MinPixelRadius * std::tan(halfFov) / (static_cast<float>(height) * 0.5f);
+    }
+    return reach;
+}
+
+float Renderer::FogHidesBeyond(float fogFactor)
+{
+    // Fog is 1 - exp2(-fogFactor * d²): 99 % at fogFactor * d² = log2(100).
+    constexpr float Log2Of100 = 6.64385619f;
+    return fogFactor > 0.0f ? std::sqrt(Log2Of100 / fogFactor) : 0.0f;
 }
 
 void Renderer::BeginFrame()

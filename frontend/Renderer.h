@@ -16,6 +16,7 @@
 
 namespace engine {
 class Runtime;
+class Camera;
 } // namespace engine
 
 namespace frontend {
@@ -54,7 +55,13 @@ public:
     const RenderStats& Stats() const { return stats_; }
     TextureCache& Textures() { return textures_; }
 
+    // The distance past which fog of `fogFactor` (FrameView::FogFactor)
+    // hides 99 % of anything; 0 without fog.
+    static float FogHidesBeyond(float fogFactor);
+
 private:
+    // How far and how small things are drawn this frame (DrawList::Cull).
+    DrawList::Reach ReachOf(const FrameView& view, const engine::Camera& camera, int height) const;
     void BeginFrame();
     void ClearTarget(int width, int height);
     // Draws the shadow map if the sun casts one and sends the frame's

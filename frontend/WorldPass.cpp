@@ -14,12 +14,17 @@ void WorldPass::Batch(const DrawList& list, InstanceBatcher& batcher)
     batcher.Build(list.Opaque(), list.Lights(), opaque_);
     // Near batches first so the depth test throws away hidden pixels before
     // they are shaded (a software rasteriser lives on that); the ground,
-    // which is behind nearly everything, after the rest.
+    // which is behind nearly everything, after the rest. Past NearSortDistance
+    // things are small on screen and hide little: they keep the draw list's
+    // order by material, so the driver changes textures and uniforms less often.
     std::stable_sort(opaque_.begin(), opaque_.end(), [](const MeshBatch& a, const MeshBatch& b) {
         const bool ta = a.First->Terrain != nullptr, tb = b.First->Terrain != nullptr;
         if (ta != tb)
             return tb;
-        return a.Distance < b.Distance;
+        const bool fa = a.Distance >= NearSortDistance, fb = b.Distance >= NearSortDistance;
+        if (fa != fb)
+            return fb;
+        return !fa && a.Distance < b.Distance;
     });
     batcher.Build(list.Transparent(), list.Lights(), transparent_);
 }

@@ -25,6 +25,9 @@ struct FrameView;
 // GL's right-handed winding: front faces are clockwise on screen.
 class WorldPass {
 public:
+    // Opaque batches nearer than this are drawn near to far, the rest by material.
+    static constexpr float NearSortDistance = 60.0f;
+
     // Needs a current GL context.
     bool Init(std::string* error) { return programs_.Build(error); }
     void SetPerPixelLighting(bool isPerPixel) { programs_.SetPerPixelLighting(isPerPixel); }

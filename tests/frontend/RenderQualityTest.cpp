@@ -1,9 +1,11 @@
 #include "frontend/RenderQuality.h"
 #include "frontend/RenderQualityChoice.h"
+#include "frontend/Renderer.h"
 #include "frontend/TextureCache.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -86,6 +88,33 @@ TEST(RenderQualityTest, EachLevelsAntiAliasingShadowFilterAndGroundDetail)
     EXPECT_EQ(plain.HasEdgeSmoothing, high.HasEdgeSmoothing);
     EXPECT_EQ(plain.ShadowTaps, high.ShadowTaps);
     EXPECT_EQ(plain.HasGroundDetail, high.HasGroundDetail);
+}
+
+// High draws everything in full; the lower levels leave out what is a pixel
+// or so across and draw far ground coarser, Low more so than Medium.
+TEST(RenderQualityTest, LowerLevelsCullSmallThingsAndCoarsenFarGround)
+{
+    const RenderQuality high = RenderQuality::Of(QualityLevel::High), medium = RenderQuality::Of(QualityLevel::Medium),
+                        low = RenderQuality::Of(QualityLevel::Low), plain;
+    EXPECT_EQ(high.MinPixelRadius, 0.0f);
+    EXPECT_EQ(high.TerrainCoarseDistance, 0.0f);
+    EXPECT_EQ(plain.MinPixelRadius, 0.0f);
+    EXPECT_EQ(plain.TerrainCoarseDistance, 0.0f);
+    EXPECT_GT(medium.MinPixelRadius, 0.0f);
+    EXPECT_GT(low.MinPixelRadius, medium.MinPixelRadius);
+    EXPECT_GT(low.TerrainCoarseDistance, 0.0f);
+    EXPECT_LE(low.TerrainCoarseDistance, medium.TerrainCoarseDistance);
+}
+
+// Culling in fog starts where the shader's fog (1 - exp2(-factor * d²)) hides 99 %.
+TEST(RenderQualityTest, FogHidesAlmostEverythingPastItsCullDistance)
+{
+    EXPECT_EQ(frontend::Renderer::FogHidesBeyond(0.0f), 0.0f);
+    for (const float density : {0.0022f, 0.0045f}) {
+        const float factor = density * density * 1.4426950409f;
+        const float d = frontend::Renderer::FogHidesBeyond(factor);
+        EXPECT_NEAR(1.0f - std::exp2(-factor * d * d), 0.99f, 1e-4f) << density;
+    }
 }
 
 TEST(RenderQualityTest, OptionTextParses)
