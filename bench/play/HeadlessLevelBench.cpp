@@ -6,7 +6,8 @@
 //
 // With BUS_BENCH_TRACE=FILE it also writes, every 60 frames of each level, a
 // hash of the whole scene (every object's name, shown flag and local pose,
-// every interface rectangle, bit for bit, and every label's text) to FILE: two builds that play alike
+// every interface rectangle, bit for bit, and every label's text; at the end
+// the particles too) to FILE: two builds that play alike
 // write the same file, so a change meant to keep the play bit for bit can be
 // checked over all 45 levels. The hashing is not part of the timed figures'
 // purpose; leave the variable unset when measuring.
@@ -14,6 +15,7 @@
 #include "app/SceneCatalog.h"
 #include "app/scenario/ScenarioDriver.h"
 #include "engine/Runtime.h"
+#include "engine/anim/ParticleEmitter.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
@@ -71,11 +73,27 @@ struct SceneHash {
     }
 };
 
-void TraceScene(std::FILE* trace, engine::Runtime& rt, int mode, int level)
+// Every emitter's particles, which looking at them plays out: only at the
+// end, after the whole run unseen, as headless play leaves them.
+void AddParticles(SceneHash& hash, const engine::SceneObject& o)
+{
+    for (const engine::ParticleEmitter* emitter : o.GetComponents<engine::ParticleEmitter>())
+        for (const engine::Particle& p : emitter->Particles()) {
+            hash.Add(&p.Position, sizeof p.Position);
+            hash.Add(&p.Age, sizeof p.Age);
+        }
+    for (const engine::SceneObject* child : o.Children())
+        AddParticles(hash, *child);
+}
+
+void TraceScene(std::FILE* trace, engine::Runtime& rt, int mode, int level, bool withParticles = false)
 {
     SceneHash hash;
-    for (const engine::SceneObject* root : rt.Roots())
+    for (const engine::SceneObject* root : rt.Roots()) {
         hash.Add(*root);
+        if (withParticles)
+            AddParticles(hash, *root);
+    }
     const int64_t ticks = rt.Clock().GameTicks();
     std::fprintf(trace, "%d %d %lld %lld %016llx\n", mode, level, static_cast<long long>(rt.FrameIndex()),
                  static_cast<long long>(ticks), static_cast<unsigned long long>(hash.Value));
@@ -154,7 +172,7 @@ void BM_HeadlessLevel(benchmark::State& state)
             driver.Frame();
         rt.SetDrawHook(nullptr);
         if (trace) {
-            TraceScene(trace, rt, static_cast<int>(mode), level);
+            TraceScene(trace, rt, static_cast<int>(mode), level, true);
             std::fclose(trace);
         }
         services->WithdrawFrom(rt);
