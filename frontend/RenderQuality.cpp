@@ -23,7 +23,7 @@ RenderQuality RenderQuality::Of(QualityLevel level)
         q.MinViewScale = 0.45f;
         q.HasEdgeSmoothing = false;
         q.ShadowTaps = 2;
-        q.MinPixelRadius = 0.75f;
+        q.MinPixelRadius = 0.5f;
         q.TerrainCoarseDistance = 160.0f;
         break;
     case QualityLevel::Low:
@@ -36,7 +36,7 @@ RenderQuality RenderQuality::Of(QualityLevel level)
         q.HasEdgeSmoothing = false;
         q.ShadowTaps = 1;
         q.HasGroundDetail = false;
-        q.MinPixelRadius = 1.5f;
+        q.MinPixelRadius = 1.0f;
         q.TerrainCoarseDistance = 100.0f;
         break;
     }
