@@ -3,20 +3,20 @@
 #include <fstream>
 
 #if defined(__linux__)
-#include <elf.h>
-#include <link.h>
-#include <sys/mman.h>
 #include <unistd.h>
 #endif
-#if defined(__GLIBC__)
+#if defined(__linux__) && defined(__GLIBC__)
+#include <elf.h>
+#include <link.h>
 #include <malloc.h>
+#include <sys/mman.h>
 #endif
 
 namespace app {
 
 namespace {
 
-#if defined(__linux__)
+#if defined(__linux__) && defined(__GLIBC__)
 struct Search {
     const std::function<bool(const std::string&)>* IsWanted;
     std::vector<ResidentMemory::CodeRange>* Out;
@@ -65,7 +65,7 @@ bool ResidentMemory::IsCompilerLibrary(const std::string& path)
 std::vector<ResidentMemory::CodeRange> ResidentMemory::CodeOf(const std::function<bool(const std::string&)>& isWanted)
 {
     std::vector<CodeRange> out;
-#if defined(__linux__)
+#if defined(__linux__) && defined(__GLIBC__)
     Search search{&isWanted, &out, static_cast<uintptr_t>(sysconf(_SC_PAGESIZE))};
     dl_iterate_phdr(VisitObject, &search);
 #else
@@ -87,17 +87,17 @@ size_t ResidentMemory::ResidentBytes()
 
 void ResidentMemory::ConfigureAllocator()
 {
-#if defined(__GLIBC__)
+#if defined(__linux__) && defined(__GLIBC__)
     mallopt(M_MMAP_THRESHOLD, static_cast<int>(MmapThreshold));
 #endif
 }
 
 void ResidentMemory::Release(bool isAllCode)
 {
-#if defined(__GLIBC__)
+#if defined(__linux__) && defined(__GLIBC__)
     malloc_trim(0);
 #endif
-#if defined(__linux__)
+#if defined(__linux__) && defined(__GLIBC__)
     // Private, clean file pages: the next run of that code reads them back
     // from the page cache (a debugger's breakpoints in it would go too).
     const auto isWanted = [isAllCode](const std::string& path) { return isAllCode ? !path.empty() && path.front() == '/' : IsCompilerLibrary(path); };

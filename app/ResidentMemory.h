@@ -19,7 +19,7 @@ namespace app {
 // mapped (some 50 MB here). Those pages are clean copies of the library
 // file: dropping them costs a fault from the page cache when one runs again.
 //
-// Linux and glibc only; elsewhere these do nothing.
+// Linux with glibc only; elsewhere these do nothing (and CodeOf finds nothing).
 class ResidentMemory {
 public:
     struct CodeRange {

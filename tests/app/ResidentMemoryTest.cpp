@@ -32,7 +32,7 @@ TEST(ResidentMemoryTest, OnlyTheCompilerLibraryCounts)
         EXPECT_EQ(ResidentMemory::IsCompilerLibrary(c.Path), c.IsCompiler) << c.Path;
 }
 
-#if defined(__linux__)
+#if defined(__linux__) && defined(__GLIBC__)
 TEST(ResidentMemoryTest, CodeOfALibraryHoldsItsFunctionsPageAligned)
 {
     const auto libc = ResidentMemory::CodeOf([](const std::string& path) { return path.find("/libc.so") != std::string::npos; });
