@@ -93,7 +93,6 @@ GameWindow::~GameWindow()
     renderer_.reset();
     for (auto& t : sceneTargets_)
         t.reset();
-    target_.reset();
     if (glContext_)
         SDL_GL_DeleteContext(static_cast<SDL_GLContext>(glContext_));
     if (window_)
@@ -163,7 +162,6 @@ bool GameWindow::Open(std::string* error)
     isVsyncActive_ = options_.IsVsync && SDL_GL_SetSwapInterval(1) == 0 && SDL_GL_GetSwapInterval() == 1;
 
     std::string why;
-    target_ = std::make_unique<FrameTarget>();
     for (auto& t : sceneTargets_)
         t = std::make_unique<FrameTarget>();
     SetSceneScale(options_.SceneScale);
@@ -546,9 +544,9 @@ void GameWindow::Draw(engine::Runtime& rt)
     shownCamera_ = camera;
     sceneIndex_ = 1 - sceneIndex_;
     ui_->Render(rt, drawableWidth_, drawableHeight_);
-    isFrameInTarget_ = isKeepingShownFrames_ && target_->Resize(drawableWidth_, drawableHeight_);
+    isFrameInTarget_ = isKeepingShownFrames_;
     if (isFrameInTarget_)
-        target_->CopyFromWindow(drawableWidth_, drawableHeight_);
+        KeepWindowFrame();
     SDL_GL_SwapWindow(window_);
     hasFrame_ = true;
     NoteFrameShown(rt);
@@ -567,25 +565,18 @@ void GameWindow::ShowView(const FrameTarget& view)
 
 void GameWindow::DrawComplete(engine::Runtime& rt)
 {
-    if (!target_->Resize(drawableWidth_, drawableHeight_))
-        return;
+    // The passes of a running frame (see Draw), with this frame's own view,
+    // then the window read back for ReadFrame and SaveScreenshot: a
+    // screenshot or a single frame compiles nothing that the game's frames
+    // have not, and looks as they do.
     FrameTarget& scene = *sceneTargets_[sceneIndex_];
-    // A multisampled or smoothed view is drawn in its own target, even at full size.
-    const bool isSmoothed = renderer_->Quality().HasEdgeSmoothing;
-    if ((options_.SceneScale < 1.0f || scene.Samples() > 1 || isSmoothed) && DrawScene(rt, scene, false)) {
-        target_->Bind();
-        if (isSmoothed)
-            edges_->Draw(scene, drawableWidth_, drawableHeight_);
-        else
-            stretch_->Draw(scene, drawableWidth_, drawableHeight_);
-    } else {
-        target_->Bind();
-        renderer_->Render(rt, drawableWidth_, drawableHeight_);
-    }
+    if (!DrawScene(rt, scene, false))
+        return;
+    ShowView(scene);
     // The other scene target no longer holds the view just before this one.
     hasShownScene_ = false;
     ui_->Render(rt, drawableWidth_, drawableHeight_);
-    target_->Present(drawableWidth_, drawableHeight_);
+    KeepWindowFrame();
     SDL_GL_SwapWindow(window_);
     isFrameInTarget_ = true;
     hasFrame_ = true;
@@ -687,13 +678,31 @@ FrameBenchmarkResult GameWindow::RenderBenchmark(engine::Runtime& rt, int frames
 
 bool GameWindow::ReadFrame(int* width, int* height, std::vector<uint8_t>* rgba) const
 {
-    if (!hasFrame_ || !isFrameInTarget_ || !target_)
+    if (!hasFrame_ || !isFrameInTarget_ || shownFrame_.empty())
         return false;
-    SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(glContext_));
-    *width = target_->Width();
-    *height = target_->Height();
-    *rgba = target_->ReadPixels();
-    return !rgba->empty();
+    *width = shownFrameWidth_;
+    *height = shownFrameHeight_;
+    *rgba = shownFrame_;
+    return true;
+}
+
+void GameWindow::KeepWindowFrame()
+{
+    const int w = drawableWidth_, h = drawableHeight_;
+    shownFrame_.resize(static_cast<size_t>(std::max(w, 0)) * static_cast<size_t>(std::max(h, 0)) * 4);
+    shownFrameWidth_ = w;
+    shownFrameHeight_ = h;
+    if (shownFrame_.empty())
+        return;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, shownFrame_.data());
+    // GL's rows start at the bottom; pictures start at the top.
+    const size_t row = static_cast<size_t>(w) * 4;
+    for (int y = 0; y < h / 2; ++y)
+        std::swap_ranges(shownFrame_.begin() + static_cast<std::ptrdiff_t>(y * row),
+                         shownFrame_.begin() + static_cast<std::ptrdiff_t>((y + 1) * row),
+                         shownFrame_.begin() + static_cast<std::ptrdiff_t>((h - 1 - y) * row));
 }
 
 bool GameWindow::SaveScreenshot(const std::string& pngPath, std::string* error)

@@ -138,8 +138,14 @@ private:
     // The draw hook: one frame, shown. With the 3D view below window size
     // it shows the view drawn in the frame before (see sceneTargets_).
     void Draw(engine::Runtime& runtime);
-    // Draws the frame into target_ with no frame of delay and shows it.
+    // Draws the frame with no frame of delay, shows it and keeps a copy.
     void DrawComplete(engine::Runtime& runtime);
+    // Reads the window's finished frame back into shownFrame_, before the
+    // buffers are swapped. A read of the window's own buffer is a copy on
+    // the CPU for a software rasteriser; a copy into a framebuffer of another
+    // layout would compile a shader (and bring back the compiler's pages)
+    // for a single frame.
+    void KeepWindowFrame();
     // Draws the 3D view into a scene target; false if it cannot be made.
     bool DrawScene(engine::Runtime& runtime, FrameTarget& into, bool isContinuing);
     void UpdateScreenSize();
@@ -150,9 +156,11 @@ private:
     SDL_Window* window_ = nullptr;
     void* glContext_ = nullptr;
     bool isSdlOpen_ = false;
-    // The whole frame at window size with its depth: the 3D view at full
-    // scale is drawn here, and RenderOnce's frame is kept here for reading.
-    std::unique_ptr<FrameTarget> target_;
+    // The last frame kept for ReadFrame and SaveScreenshot (RenderOnce's,
+    // or the loop's with KeepShownFrames): RGBA8 rows, top row first.
+    std::vector<uint8_t> shownFrame_;
+    int shownFrameWidth_ = 0;
+    int shownFrameHeight_ = 0;
     // The 3D view when it is drawn below window size, two of them in turn.
     // A software rasteriser has to finish a picture before it can be read:
     // scaling up the view drawn this frame would make the main thread wait
