@@ -1,8 +1,9 @@
 #include "app/ResidentMemory.h"
 
-#include <fstream>
+#include <cstdlib>
 
 #if defined(__linux__)
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 #if defined(__linux__) && defined(__GLIBC__)
@@ -77,12 +78,26 @@ std::vector<ResidentMemory::CodeRange> ResidentMemory::CodeOf(const std::functio
 size_t ResidentMemory::ResidentBytes()
 {
 #if defined(__linux__)
-    std::ifstream statm("/proc/self/statm");
-    size_t total = 0, resident = 0;
-    if (statm >> total >> resident)
-        return resident * static_cast<size_t>(sysconf(_SC_PAGESIZE));
-#endif
+    // Asked every frame: the file stays open and is read again from its
+    // start (a fifth of what opening it each time costs).
+    static const int statm = open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+    if (statm < 0)
+        return 0;
+    char text[128];
+    const ssize_t got = pread(statm, text, sizeof text - 1, 0);
+    if (got <= 0)
+        return 0;
+    text[got] = '\0';
+    char* afterTotal = nullptr;
+    std::strtoull(text, &afterTotal, 10);
+    char* afterResident = nullptr;
+    const unsigned long long resident = std::strtoull(afterTotal, &afterResident, 10);
+    if (afterResident == afterTotal)
+        return 0;
+    return static_cast<size_t>(resident) * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+#else
     return 0;
+#endif
 }
 
 void ResidentMemory::ConfigureAllocator()

@@ -544,8 +544,8 @@ void GameWindow::Draw(engine::Runtime& rt)
     shownCamera_ = camera;
     sceneIndex_ = 1 - sceneIndex_;
     ui_->Render(rt, drawableWidth_, drawableHeight_);
-    isFrameInTarget_ = isKeepingShownFrames_;
-    if (isFrameInTarget_)
+    isFrameKept_ = isKeepingShownFrames_;
+    if (isFrameKept_)
         KeepWindowFrame();
     SDL_GL_SwapWindow(window_);
     hasFrame_ = true;
@@ -578,7 +578,7 @@ void GameWindow::DrawComplete(engine::Runtime& rt)
     ui_->Render(rt, drawableWidth_, drawableHeight_);
     KeepWindowFrame();
     SDL_GL_SwapWindow(window_);
-    isFrameInTarget_ = true;
+    isFrameKept_ = true;
     hasFrame_ = true;
     NoteFrameShown(rt);
 }
@@ -678,7 +678,7 @@ FrameBenchmarkResult GameWindow::RenderBenchmark(engine::Runtime& rt, int frames
 
 bool GameWindow::ReadFrame(int* width, int* height, std::vector<uint8_t>* rgba) const
 {
-    if (!hasFrame_ || !isFrameInTarget_ || shownFrame_.empty())
+    if (!hasFrame_ || !isFrameKept_ || shownFrame_.empty())
         return false;
     *width = shownFrameWidth_;
     *height = shownFrameHeight_;

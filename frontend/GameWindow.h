@@ -175,7 +175,7 @@ private:
     bool hasShownScene_ = false;
     int shownSceneLoad_ = -1;
     const void* shownCamera_ = nullptr;
-    bool isFrameInTarget_ = false;
+    bool isFrameKept_ = false;
     bool isKeepingShownFrames_ = false;
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<UiRenderer> ui_;

@@ -34,13 +34,17 @@ std::vector<uint8_t> InLayout(int width, int height, const uint8_t* rgba)
 
 GLuint Upload(int width, int height, const uint8_t* rgba)
 {
-    const std::vector<uint8_t> px = InLayout(width, height, rgba);
     const Layout layout = Colour();
+    // Only the blue-first layout needs the bytes reordered first.
+    std::vector<uint8_t> reordered;
+    if (layout.Format != GL_RGBA)
+        reordered = InLayout(width, height, rgba);
+    const uint8_t* px = reordered.empty() ? rgba : reordered.data();
     GLuint id = 0;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, layout.Internal, width, height, 0, layout.Format, GL_UNSIGNED_BYTE, px.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, layout.Internal, width, height, 0, layout.Format, GL_UNSIGNED_BYTE, px);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
