@@ -34,7 +34,15 @@ struct DrawItem {
     engine::Mat4 World{1.0f};
     engine::Vec3 Centre{0.0f};
     float Radius = 0.0f;
-    float Distance = 0.0f;       // from the camera, for front-to-back order
+    float Distance = 0.0f;       // from the camera to the sphere, for draw distances and bands
+    // The world box around the part, and the camera's distance to it: a
+    // closer measure than the sphere's for the order things are drawn in.
+    engine::Vec3 BoxMin{0.0f};
+    engine::Vec3 BoxMax{0.0f};
+    float SortDistance = 0.0f;
+    // Much wider than tall (a road, a pavement, a ground plate): it hides
+    // almost nothing behind it, so it is drawn after what stands on it.
+    bool IsFlat = false;
     float DrawDistance = 0.0f;   // the owner's; 0: any
     // Drawn only from LodNear up to LodFar (0: no limit) from the camera: a
     // terrain chunk's full and coarse forms take turns.

@@ -109,8 +109,23 @@ void DrawList::AddMesh(const engine::MeshRenderer& mr, const Mat4& world)
         it.Triangles = it.IndexCount / 3;
         it.Centre = Vec3(world * Vec4(p.LocalBounds.Center(), 1.0f));
         it.Radius = glm::length(p.LocalBounds.Size()) * 0.5f * scale;
+        SetBox(it, p.LocalBounds, world);
         items_.push_back(it);
     }
+}
+
+void DrawList::SetBox(DrawItem& it, const engine::Bounds& local, const Mat4& world)
+{
+    // The box around the rotated box: the centre moves, each half extent is
+    // the sum of the axes' reach along it.
+    const Vec3 half = local.Size() * 0.5f;
+    Vec3 reach(0.0f);
+    for (int axis = 0; axis < 3; ++axis)
+        reach += glm::abs(Vec3(world[axis])) * half[axis];
+    it.BoxMin = it.Centre - reach;
+    it.BoxMax = it.Centre + reach;
+    const Vec3 size = it.BoxMax - it.BoxMin;
+    it.IsFlat = size.y <= FlatRatio * std::max(size.x, size.z);
 }
 
 void DrawList::AddTerrain(const engine::Terrain& terrain, const Mat4& world)
@@ -134,6 +149,7 @@ void DrawList::AddTerrain(const engine::Terrain& terrain, const Mat4& world)
         const engine::Bounds& b = chunk->GetBounds();
         it.Centre = Vec3(world * Vec4(b.Center(), 1.0f));
         it.Radius = glm::length(b.Size()) * 0.5f * MaxScale(world);
+        SetBox(it, b, world);
         it.Triangles = static_cast<GLsizei>(chunk->TriangleCount());
         // Far off, the coarse form stands in, culled by the full chunk's sphere
         // so that exactly one of the two is drawn.
@@ -183,6 +199,7 @@ void DrawList::Cull(const Mat4& viewProjection, const Vec3& eye, RenderStats& st
         }
         const float centreDistance = glm::length(it.Centre - eye);
         it.Distance = std::max(0.0f, centreDistance - it.Radius);
+        it.SortDistance = glm::length(glm::clamp(eye, it.BoxMin, it.BoxMax) - eye);
         // Terrain chunks have a nearer and a coarser form: each draws in its own band.
         const bool isOutOfBand = it.Distance < it.LodNear || (it.LodFar > 0.0f && it.Distance >= it.LodFar);
         if (isOutOfBand || (it.DrawDistance > 0.0f && it.Distance > it.DrawDistance * reach.DistanceScale) ||

@@ -31,6 +31,11 @@ public:
     // first) are considered at all: each one is a bit of a batch's mask.
     static constexpr int MaxSceneLights = 32;
     static_assert(MaxSceneLights <= 32, "a batch's light mask has 32 bits");
+    // A part whose world box is at most this times as tall as it is wide is flat.
+    static constexpr float FlatRatio = 0.15f;
+    // Sets the item's world box (around `local` placed by `world`) and
+    // whether it is flat; its Centre must be set already.
+    static void SetBox(DrawItem& item, const engine::Bounds& local, const engine::Mat4& world);
 
     // Empties the lists for a new frame (the GPU copies of meshes stay).
     void Clear();

@@ -57,10 +57,13 @@ void InstanceBatcher::Append(const std::vector<const DrawItem*>& items, const st
         const bool isRange = b.IndexCount != first.IndexCount;
         b.Count = isRange ? 1 : static_cast<int>(j - i);
         b.Distance = first.Distance;
+        b.SortDistance = first.SortDistance;
+        b.IsFlat = first.IsFlat;
         for (size_t k = i; k < j; ++k) {
             if (!isRange || k == i)
                 instances_.push_back(items[k]->World);
             b.Distance = std::min(b.Distance, items[k]->Distance);
+            b.SortDistance = std::min(b.SortDistance, items[k]->SortDistance);
             if (byMeshOnly)
                 continue;
             // Only lights whose reach touches an instance are shaded for the batch.

@@ -15,6 +15,8 @@ struct MeshBatch {
     GLsizei FirstIndex = 0;
     GLsizei IndexCount = 0;
     float Distance = 0.0f;   // of its nearest instance
+    float SortDistance = 0.0f; // of its nearest instance's box
+    bool IsFlat = false;
     uint32_t Lights = 0;     // bit i: local light i reaches one of the instances
 };
 

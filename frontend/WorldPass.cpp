@@ -12,21 +12,25 @@ void WorldPass::Batch(const DrawList& list, InstanceBatcher& batcher)
     opaque_.clear();
     transparent_.clear();
     batcher.Build(list.Opaque(), list.Lights(), opaque_);
-    // Near batches first so the depth test throws away hidden pixels before
-    // they are shaded (a software rasteriser lives on that); the ground,
-    // which is behind nearly everything, after the rest. Past NearSortDistance
-    // things are small on screen and hide little: they keep the draw list's
-    // order by material, so the driver changes textures and uniforms less often.
-    std::stable_sort(opaque_.begin(), opaque_.end(), [](const MeshBatch& a, const MeshBatch& b) {
-        const bool ta = a.First->Terrain != nullptr, tb = b.First->Terrain != nullptr;
-        if (ta != tb)
-            return tb;
-        const bool fa = a.Distance >= NearSortDistance, fb = b.Distance >= NearSortDistance;
+    OrderOpaque(opaque_);
+    batcher.Build(list.Transparent(), list.Lights(), transparent_);
+}
+
+void WorldPass::OrderOpaque(std::vector<MeshBatch>& batches)
+{
+    // Past NearSortDistance things are small on screen and hide little: they
+    // keep the draw list's order by material, so the driver changes textures
+    // and uniforms less often.
+    const auto group = [](const MeshBatch& b) { return b.First->Terrain != nullptr ? 2 : b.IsFlat ? 1 : 0; };
+    std::stable_sort(batches.begin(), batches.end(), [&](const MeshBatch& a, const MeshBatch& b) {
+        const int ga = group(a), gb = group(b);
+        if (ga != gb)
+            return ga < gb;
+        const bool fa = a.SortDistance >= NearSortDistance, fb = b.SortDistance >= NearSortDistance;
         if (fa != fb)
             return fb;
-        return !fa && a.Distance < b.Distance;
+        return !fa && a.SortDistance < b.SortDistance;
     });
-    batcher.Build(list.Transparent(), list.Lights(), transparent_);
 }
 
 void WorldPass::Begin(const FrameView& view, const ShadowPass::Result& shadow, int64_t frame)

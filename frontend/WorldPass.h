@@ -36,6 +36,13 @@ public:
     const WorldPrograms& Programs() const { return programs_; }
     // Batches the culled draw list; the instances go to the batcher.
     void Batch(const DrawList& list, InstanceBatcher& batcher);
+    // The order opaque batches are drawn in: things that stand up (the bus,
+    // buildings, trees), near to far and then, past NearSortDistance, by
+    // material; then flat things (roads, pavements, ground plates) the same
+    // way; the terrain last. Each group hides more of the next than the
+    // other way round, and the depth test throws hidden pixels away before
+    // they are shaded, which a software rasteriser lives on.
+    static void OrderOpaque(std::vector<MeshBatch>& batches);
     // Binds the shadow map and sets the depth and face culling the world is drawn with.
     void Begin(const FrameView& view, const ShadowPass::Result& shadow, int64_t frame);
     void DrawOpaque(const DrawList& list, InstanceBatcher& batcher, TextureCache& textures, RenderStats& stats);
