@@ -1,5 +1,7 @@
 #include "vehicle/VehicleRaycaster.h"
 
+#include "engine/physics/GriddedMeshShape.h"
+
 namespace vehicle {
 
 namespace {
@@ -18,9 +20,14 @@ struct GroundRay : btCollisionWorld::ClosestRayResultCallback {
     bool needsCollision(btBroadphaseProxy* proxy) const override
     {
         auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (object == &Chassis || !object->hasContactResponse())
+        if (object == &Chassis || !object->hasContactResponse() || !ClosestRayResultCallback::needsCollision(proxy))
             return false;
-        return ClosestRayResultCallback::needsCollision(proxy);
+        // The ground's mesh answers here, as Bullet would, and is skipped there.
+        if (const engine::GriddedMeshShape* mesh = engine::GriddedMeshShape::From(object->getCollisionShape())) {
+            mesh->RayTest(*object, m_rayFromWorld, m_rayToWorld, *const_cast<GroundRay*>(this));
+            return false;
+        }
+        return true;
     }
 };
 

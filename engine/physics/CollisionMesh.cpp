@@ -1,5 +1,7 @@
 #include "engine/physics/CollisionMesh.h"
 
+#include "engine/physics/TriangleGrid.h"
+
 #include <btBulletCollisionCommon.h>
 
 #include <algorithm>
@@ -38,16 +40,24 @@ btBvhTriangleMeshShape* CollisionMesh::Native() const
         meshData_ = std::make_unique<btTriangleIndexVertexArray>();
         meshData_->addIndexedMesh(mesh, PHY_INTEGER);
         tree_ = std::make_unique<btBvhTriangleMeshShape>(meshData_.get(), true, true);
+        grid_ = std::make_unique<TriangleGrid>(*tree_);
         isBuilt_.store(true, std::memory_order_release);
     });
     return tree_.get();
+}
+
+const TriangleGrid* CollisionMesh::Grid() const
+{
+    return IsTreeBuilt() ? grid_.get() : nullptr;
 }
 
 bool CollisionMesh::IsTreeBuilt() const { return isBuilt_.load(std::memory_order_acquire); }
 
 CollisionMesh::~CollisionMesh()
 {
-    // The tree reads meshData_, which reads the vectors: in that order.
+    // The grid reads the tree, which reads meshData_, which reads the
+    // vectors: in that order.
+    grid_.reset();
     tree_.reset();
     meshData_.reset();
 }
@@ -58,6 +68,8 @@ size_t CollisionMesh::MemoryBytes() const
     if (IsTreeBuilt())
         if (const btOptimizedBvh* bvh = tree_->getOptimizedBvh())
             bytes += bvh->calculateSerializeBufferSize();
+    if (IsTreeBuilt() && grid_)
+        bytes += grid_->MemoryBytes();
     return bytes;
 }
 

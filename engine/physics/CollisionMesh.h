@@ -12,6 +12,10 @@ class btBvhTriangleMeshShape;
 class btTriangleIndexVertexArray;
 
 namespace engine {
+class TriangleGrid;
+}
+
+namespace engine {
 
 // Static triangles and their bounding-volume tree, built once and never
 // changed after. Any number of MeshColliders, in any number of scene loads
@@ -47,6 +51,9 @@ public:
     // null when empty. Shared: never scale it, change its margin or give it
     // a user pointer.
     btBvhTriangleMeshShape* Native() const;
+    // The tree's leaves filed over the ground plane, built with the tree;
+    // null when empty or not yet built.
+    const TriangleGrid* Grid() const;
 
 private:
     CollisionMesh(std::vector<Vec3> vertices, std::vector<uint32_t> indices);
@@ -58,6 +65,7 @@ private:
     mutable std::atomic<bool> isBuilt_{false};
     mutable std::unique_ptr<btTriangleIndexVertexArray> meshData_;   // points into the vectors above
     mutable std::unique_ptr<btBvhTriangleMeshShape> tree_;           // reads meshData_
+    mutable std::unique_ptr<TriangleGrid> grid_;                     // reads tree_
 };
 
 } // namespace engine

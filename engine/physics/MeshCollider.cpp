@@ -1,5 +1,8 @@
 #include "engine/physics/MeshCollider.h"
 
+#include "engine/physics/GriddedMeshShape.h"
+#include "engine/physics/TriangleGrid.h"
+
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
 #include <btBulletCollisionCommon.h>
 
@@ -50,7 +53,10 @@ std::unique_ptr<btCollisionShape> MeshCollider::CreateShape()
         return std::make_unique<btEmptyShape>();
     // The base scales and marks the shape it is given: a wrapper of this
     // collider's own over the shared tree, which stays as it was built.
-    return std::make_unique<btScaledBvhTriangleMeshShape>(mesh_->Native(), btVector3(1, 1, 1));
+    btBvhTriangleMeshShape* tree = mesh_->Native();
+    if (const TriangleGrid* grid = mesh_->Grid(); grid && grid->IsUsable())
+        return std::make_unique<GriddedMeshShape>(tree, *grid);
+    return std::make_unique<btScaledBvhTriangleMeshShape>(tree, btVector3(1, 1, 1));
 }
 
 } // namespace engine

@@ -8,6 +8,9 @@ namespace engine::physics_internal {
 constexpr int SoloObject = 1;   // a Collider: static scenery or a trigger
 constexpr int BodyObject = 2;   // a PhysicsBody
 
+// btCollisionShape::getUserIndex() of a GriddedMeshShape.
+constexpr int GriddedMesh = 0x47726964;
+
 // Filter bits: one per layer, and one for trigger volumes, which every solid
 // object's mask includes so that triggers see all layers.
 constexpr int TriggerGroup = 1 << 30;

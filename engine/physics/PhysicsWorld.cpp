@@ -4,6 +4,7 @@
 #include "engine/Runtime.h"
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/GriddedMeshShape.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsInternal.h"
 
@@ -351,9 +352,15 @@ struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
         auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         if (!IncludeTriggers && !object->hasContactResponse())
             return false;
-        if (SceneryOnly)
-            return object->getUserIndex() == SoloObject;
-        return object->getUserIndex() == SoloObject || object->getUserIndex() == BodyObject;
+        if (SceneryOnly ? object->getUserIndex() != SoloObject
+                        : object->getUserIndex() != SoloObject && object->getUserIndex() != BodyObject)
+            return false;
+        // A gridded mesh is tested here, with Bullet's answer, and skipped there.
+        if (const GriddedMeshShape* mesh = GriddedMeshShape::From(object->getCollisionShape())) {
+            mesh->RayTest(*object, m_rayFromWorld, m_rayToWorld, *const_cast<RayCallback*>(this));
+            return false;
+        }
+        return true;
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorld) override
     {

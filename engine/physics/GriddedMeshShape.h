@@ -1,0 +1,32 @@
+#pragma once
+#include <BulletCollision/CollisionDispatch/btCollisionWorld.h>
+#include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
+
+namespace engine {
+
+class TriangleGrid;
+
+// A mesh collider's scaled shape over a shared tree whose leaves are also
+// filed in a TriangleGrid: contact queries (processAllTriangles) and ray
+// tests (RayTest) go through the grid and give Bullet's own answers, call for
+// call, at a fraction of the tree walk's cost.
+class GriddedMeshShape : public btScaledBvhTriangleMeshShape {
+public:
+    GriddedMeshShape(btBvhTriangleMeshShape* mesh, const TriangleGrid& grid);
+
+    // The shape when `shape` is one of these, else null.
+    static const GriddedMeshShape* From(const btCollisionShape* shape);
+
+    // What btCollisionWorld::rayTestSingle reports to `callback` for a ray
+    // from `rayFrom` to `rayTo` (world space) against `object`, which has
+    // this shape; the same calls with the same numbers.
+    void RayTest(const btCollisionObject& object, const btVector3& rayFrom, const btVector3& rayTo,
+                 btCollisionWorld::RayResultCallback& callback) const;
+
+    void processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin, const btVector3& aabbMax) const override;
+
+private:
+    const TriangleGrid& grid_;
+};
+
+} // namespace engine
