@@ -10,6 +10,8 @@
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <typeinfo>
+
 namespace engine {
 
 Collider::Collider() = default;
@@ -19,16 +21,15 @@ PhysicsWorld& Collider::World() const { return GetRuntime().Physics(); }
 
 PhysicsBody* Collider::AttachedBody() const
 {
-    for (const SceneObject* o = &Owner(); o; o = o->Parent()) {
-        PhysicsBody* first = o->GetComponent<PhysicsBody>();
-        if (!first)
-            continue;
-        if (!first->IsRemoving())
-            return first;
-        for (PhysicsBody* b : o->GetComponents<PhysicsBody>())
-            if (!b->IsRemoving())
-                return b;
-    }
+    // The first body on its way in or staying, on the nearest object up the
+    // tree that has one. Trigger dispatch asks for every volume on every
+    // step, so the components are told apart by their exact type (the body
+    // is final) rather than by a cast through the class tree.
+    for (const SceneObject* o = &Owner(); o; o = o->Parent())
+        for (const auto& c : o->Components())
+            if (!c->IsPendingDestroy() && typeid(*c) == typeid(PhysicsBody))
+                if (auto* body = static_cast<PhysicsBody*>(c.get()); !body->IsRemoving())
+                    return body;
     return nullptr;
 }
 

@@ -23,7 +23,7 @@ class PhysicsWorld;
 // step. A kinematic body follows its object's transform; a dynamic one writes
 // its pose back to the object after every step, and is teleported when code
 // moves the object.
-class PhysicsBody : public Component {
+class PhysicsBody final : public Component {
 public:
     PhysicsBody();
     ~PhysicsBody() override;
