@@ -114,6 +114,9 @@ int WindowRunner::Run()
             windowOptions.SceneScale = static_cast<float>(options_.ViewScale);
             windowOptions.IsAdaptiveSceneScale = false;
         }
+        // The memory keeper is made once the window is open; the window's
+        // quality probe, which hands memory back through it, chooses later.
+        ResidentMemoryKeeper* keeper = nullptr;
         frontend::GameWindow window(windowOptions);
         const std::string folder = options_.DataDir.empty() ? platform::SqliteSettingsStore::DefaultFolder() : options_.DataDir;
         // The render quality is kept in its own file beside the settings. A
@@ -125,7 +128,14 @@ int WindowRunner::Run()
             quality = frontend::RenderQualityChoice::Parse(options_.Quality).value_or(frontend::RenderQualityChoice{});
         else if (!options_.ScreenshotFile.empty() || !options_.ScriptFile.empty())
             quality = frontend::RenderQualityChoice::Parse("high").value_or(frontend::RenderQualityChoice{});
-        window.SetQuality(quality, [folder](const frontend::RenderQualityChoice& measured) { measured.Write(folder); });
+        window.SetQuality(quality, [folder, &keeper](const frontend::RenderQualityChoice& measured) {
+            measured.Write(folder);
+            // What the probe drew with has gone (see GameWindow::ProbeQuality):
+            // its pages go back now, before the next frame compiles the
+            // chosen level's shader variants on top of them.
+            if (keeper)
+                keeper->ReleaseNow();
+        });
         std::string error;
         if (!window.Open(&error)) {
             std::cerr << "bus-sim: cannot open the window: " << error << "\n"
@@ -138,6 +148,7 @@ int WindowRunner::Run()
         ResidentMemoryKeeper memory({ResidentMemory::ResidentBytes, ResidentMemory::Release, [&runtime] { return runtime.Scenes().LoadCount(); }});
         memory.ReleaseNow();
         runtime.AddPoller(memory);
+        keeper = &memory;
 
         // A person watches: the network keeps the steady clock.
         auto network = std::make_unique<platform::SimulatedAdNetwork>(GameServices::DesktopAds(platform::AdTimeSource::Steady));
@@ -236,6 +247,7 @@ int WindowRunner::Run()
         services.WithdrawFrom(runtime);
         window.Detach(runtime);
         runtime.RemovePoller(memory);
+        keeper = nullptr;
     }
     runtime.Log().SetSink(nullptr);
     return status;

@@ -258,6 +258,22 @@ void GameWindow::ProbeQuality(bool isContinuing)
     // through a run of slow frames.
     if (options_.IsAdaptiveSceneScale && median > 2.0 * 16.7)
         SetSceneScale(options_.MinSceneScale);
+    // The probe's views are at High's scale. When the chosen level draws
+    // smaller ones, both go now and the next frame draws and shows its own
+    // (waiting for it, once): no full-size view is kept while that frame
+    // compiles the new level's shader variants, the largest burst of memory
+    // a first start has.
+    const FrameTarget& last = *sceneTargets_[1 - sceneIndex_];
+    if (last.Width() != SceneSize(drawableWidth_, options_.SceneScale) || last.Height() != SceneSize(drawableHeight_, options_.SceneScale)) {
+        for (auto& t : sceneTargets_)
+            t->Resize(0, 0);
+        hasShownScene_ = false;
+        // The driver lets go of a deleted buffer once the frames that drew
+        // with it are finished: waiting for them here (the next frame would
+        // wait for its own view anyway) frees the old views before that
+        // frame's compiles rather than during them.
+        glFinish();
+    }
     if (onQualityMeasured_)
         onQualityMeasured_(quality_);
 }
@@ -535,14 +551,15 @@ void GameWindow::Draw(engine::Runtime& rt)
     const bool isContinuing = hasShownScene_ && shownSceneLoad_ == sceneLoad && shownCamera_ == camera;
     if (!DrawScene(rt, drawn, isContinuing))
         return;
-    if (quality_.IsProbeNeeded())
-        ProbeQuality(isContinuing);
     // Only the first frame after a cut waits for its own view.
     ShowView(isContinuing ? shown : drawn);
     hasShownScene_ = true;
     shownSceneLoad_ = sceneLoad;
     shownCamera_ = camera;
     sceneIndex_ = 1 - sceneIndex_;
+    // After the view is shown: a choice of level may drop both views (see ProbeQuality).
+    if (quality_.IsProbeNeeded())
+        ProbeQuality(isContinuing);
     ui_->Render(rt, drawableWidth_, drawableHeight_);
     isFrameKept_ = isKeepingShownFrames_;
     if (isFrameKept_)

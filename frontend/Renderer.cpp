@@ -52,9 +52,12 @@ void Renderer::Render(engine::Runtime& runtime, int width, int height, bool isCo
 bool Renderer::SetQuality(const RenderQuality& quality, std::string* error)
 {
     quality_ = quality;
+    // The shadow maps are remade first: a larger level's maps are gone
+    // before the new level's programs are compiled.
+    const bool ok = shadows_.SetMapSize(quality.ShadowMapSize, error);
     world_.SetQuality(quality);
     drawList_.SetTerrainCoarseDistance(quality.TerrainCoarseDistance);
-    return shadows_.SetMapSize(quality.ShadowMapSize, error);
+    return ok;
 }
 
 DrawList::Reach Renderer::ReachOf(const FrameView& view, const engine::Camera& camera, int height) const

@@ -29,10 +29,14 @@ GLuint CompileStage(GLenum stage, const std::string& source, std::string* error)
 
 } // namespace
 
-ShaderProgram::~ShaderProgram()
+ShaderProgram::~ShaderProgram() { Free(); }
+
+void ShaderProgram::Free()
 {
     if (program_)
         glDeleteProgram(program_);
+    program_ = 0;
+    uniforms_.clear();
 }
 
 std::string ShaderProgram::VersionHeader(bool isFragment)

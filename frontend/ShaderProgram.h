@@ -22,6 +22,8 @@ public:
     bool Build(const std::string& vertexSource, const std::string& fragmentSource, std::string* error);
     void Use() const { glUseProgram(program_); }
     GLuint Id() const { return program_; }
+    // Deletes the program (and the driver's compiled variants of it); Build makes it again.
+    void Free();
     // -1 when the uniform is not used by the program; looked up once per name.
     GLint Uniform(const char* name);
 

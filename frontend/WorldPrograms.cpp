@@ -342,6 +342,16 @@ void WorldPrograms::SetQuality(const RenderQuality& quality)
     const bool wasBuilt = std::find(isBuilt_.begin(), isBuilt_.end(), true) != isBuilt_.end();
     isBuilt_.fill(false);
     current_ = -1;
+    // The programs this level does not draw with go before the others are
+    // built (the per-pixel lit ones at Low, the per-vertex ones above it):
+    // they and the driver's variants of them would otherwise stay for the
+    // rest of the run, and the two levels' sets be resident at once.
+    for (int index = 0; index < Count; ++index) {
+        const auto mode = static_cast<DrawItem::Shading>((index % PerPixelCount) / 2);
+        const bool isLitSurface = mode == DrawItem::Shading::Lit || mode == DrawItem::Shading::Terrain;
+        if (index >= PerPixelCount ? (isPerPixel_ || !isLitSurface) : (!isPerPixel_ && isLitSurface))
+            programs_[static_cast<size_t>(index)].Free();
+    }
     // Built again now, while the game starts or the level changes, rather
     // than at their first use, which may be the first frame of a scene. One
     // that fails is tried again at its first use (see Use).
