@@ -133,6 +133,13 @@ TriangleGrid::TriangleGrid(btBvhTriangleMeshShape& mesh) : mesh_(mesh)
     std::vector<uint32_t> filled(cellStart_.begin(), cellStart_.end() - 1);
     for (uint32_t node : leaves)
         eachCell(node, [&](size_t cell) { cellLeaves_[filled[cell]++] = node; });
+    cellHeights_.assign(cellStart_.size() - 1, Heights{0xffff, 0});
+    for (uint32_t node : leaves)
+        eachCell(node, [&](size_t cell) {
+            Heights& h = cellHeights_[cell];
+            h.Low = std::min(h.Low, nodes_[node].m_quantizedAabbMin[1]);
+            h.High = std::max(h.High, nodes_[node].m_quantizedAabbMax[1]);
+        });
     usable_ = true;
 }
 
@@ -140,7 +147,7 @@ TriangleGrid::~TriangleGrid() = default;
 
 size_t TriangleGrid::MemoryBytes() const
 {
-    return cellStart_.capacity() * sizeof(uint32_t) + cellLeaves_.capacity() * sizeof(uint32_t);
+    return cellStart_.capacity() * sizeof(uint32_t) + cellLeaves_.capacity() * sizeof(uint32_t) + cellHeights_.capacity() * sizeof(Heights);
 }
 
 int TriangleGrid::Column(float x) const
@@ -156,19 +163,26 @@ int TriangleGrid::Row(float z) const
 }
 
 template <typename Keep>
-void TriangleGrid::AddRow(int row, float x0, float x1, const Keep& keep, std::vector<uint32_t>& out) const
+void TriangleGrid::AddRow(int row, float x0, float x1, Heights heights, const Keep& keep, std::vector<uint32_t>& out) const
 {
-    // The cells of one row lie side by side, so their leaves do too.
     const size_t base = static_cast<size_t>(row) * static_cast<size_t>(columns_);
-    const uint32_t* begin = cellLeaves_.data() + cellStart_[base + static_cast<size_t>(Column(x0))];
-    const uint32_t* end = cellLeaves_.data() + cellStart_[base + static_cast<size_t>(Column(x1)) + 1];
-    for (const uint32_t* p = begin; p != end; ++p)
-        if (keep(nodes_[*p]))
-            out.push_back(*p);
+    const size_t first = base + static_cast<size_t>(Column(x0));
+    const size_t last = base + static_cast<size_t>(Column(x1));
+    for (size_t cell = first; cell <= last; ++cell) {
+        // The tree's box test fails for every leaf of a cell whose leaves all
+        // lie above or below the query.
+        const Heights h = cellHeights_[cell];
+        if (h.High < heights.Low || h.Low > heights.High)
+            continue;
+        const uint32_t* end = cellLeaves_.data() + cellStart_[cell + 1];
+        for (const uint32_t* p = cellLeaves_.data() + cellStart_[cell]; p != end; ++p)
+            if (keep(nodes_[*p]))
+                out.push_back(*p);
+    }
 }
 
 template <typename Keep>
-bool TriangleGrid::CellsInBox(float minX, float minZ, float maxX, float maxZ, const Keep& keep, std::vector<uint32_t>& out) const
+bool TriangleGrid::CellsInBox(float minX, float minZ, float maxX, float maxZ, Heights heights, const Keep& keep, std::vector<uint32_t>& out) const
 {
     if (!(std::isfinite(minX) && std::isfinite(minZ) && std::isfinite(maxX) && std::isfinite(maxZ)) || minX > maxX || minZ > maxZ)
         return false;
@@ -177,14 +191,14 @@ bool TriangleGrid::CellsInBox(float minX, float minZ, float maxX, float maxZ, co
     if (r1 - r0 >= MaxCellsAcross || c1 - c0 >= MaxCellsAcross)
         return false;
     for (int r = r0; r <= r1; ++r)
-        AddRow(r, minX - pad_, maxX + pad_, keep, out);
+        AddRow(r, minX - pad_, maxX + pad_, heights, keep, out);
     if (r0 != r1 || c0 != c1)
         SortUnique(out);
     return true;
 }
 
 template <typename Keep>
-bool TriangleGrid::CellsAlongRay(float fromX, float fromZ, float toX, float toZ, const Keep& keep, std::vector<uint32_t>& out) const
+bool TriangleGrid::CellsAlongRay(float fromX, float fromZ, float toX, float toZ, Heights heights, const Keep& keep, std::vector<uint32_t>& out) const
 {
     if (!(std::isfinite(fromX) && std::isfinite(fromZ) && std::isfinite(toX) && std::isfinite(toZ)))
         return false;
@@ -213,7 +227,7 @@ bool TriangleGrid::CellsAlongRay(float fromX, float fromZ, float toX, float toZ,
             x0 = std::min(xa, xb) - pad_;
             x1 = std::max(xa, xb) + pad_;
         }
-        AddRow(r, x0, x1, keep, out);
+        AddRow(r, x0, x1, heights, keep, out);
     }
     if (r0 != r1 || c0 != c1)
         SortUnique(out);
@@ -275,7 +289,7 @@ void TriangleGrid::Raycast(btTriangleCallback& callback, const btVector3& raySou
         return btRayAabb2(raySource, rayDirection, sign, bounds, param, 0.0f, lambdaMax);
     };
     Scratch found;
-    if (!CellsAlongRay(raySource.x(), raySource.z(), rayTarget.x(), rayTarget.z(), passes, found.List)) {
+    if (!CellsAlongRay(raySource.x(), raySource.z(), rayTarget.x(), rayTarget.z(), Heights{queryMin[1], queryMax[1]}, passes, found.List)) {
         mesh_.performRaycast(&callback, raySource, rayTarget);
         return;
     }
@@ -298,7 +312,7 @@ void TriangleGrid::ProcessOverlapping(btTriangleCallback& callback, const btVect
         return testQuantizedAabbAgainstQuantizedAabb(queryMin, queryMax, leaf.m_quantizedAabbMin, leaf.m_quantizedAabbMax) != 0;
     };
     Scratch found;
-    if (!CellsInBox(aabbMin.x(), aabbMin.z(), aabbMax.x(), aabbMax.z(), overlaps, found.List)) {
+    if (!CellsInBox(aabbMin.x(), aabbMin.z(), aabbMax.x(), aabbMax.z(), Heights{queryMin[1], queryMax[1]}, overlaps, found.List)) {
         mesh_.processAllTriangles(&callback, aabbMin, aabbMax);
         return;
     }

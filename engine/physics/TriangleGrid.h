@@ -49,12 +49,17 @@ private:
     // the cells a ray's ground track or a box touches that `keep` lets
     // through; false when that is so many cells that the tree's own walk is
     // the cheaper way.
+    // `heights` is the query's quantized height range: a cell none of whose
+    // leaves reaches into it is passed over whole.
+    struct Heights {
+        unsigned short Low, High;
+    };
     template <typename Keep>
-    bool CellsAlongRay(float fromX, float fromZ, float toX, float toZ, const Keep& keep, std::vector<uint32_t>& out) const;
+    bool CellsAlongRay(float fromX, float fromZ, float toX, float toZ, Heights heights, const Keep& keep, std::vector<uint32_t>& out) const;
     template <typename Keep>
-    bool CellsInBox(float minX, float minZ, float maxX, float maxZ, const Keep& keep, std::vector<uint32_t>& out) const;
+    bool CellsInBox(float minX, float minZ, float maxX, float maxZ, Heights heights, const Keep& keep, std::vector<uint32_t>& out) const;
     template <typename Keep>
-    void AddRow(int row, float x0, float x1, const Keep& keep, std::vector<uint32_t>& out) const;
+    void AddRow(int row, float x0, float x1, Heights heights, const Keep& keep, std::vector<uint32_t>& out) const;
     int Column(float x) const;
     int Row(float z) const;
     void Report(btTriangleCallback& callback, const btQuantizedBvhNode& leaf) const;
@@ -76,6 +81,7 @@ private:
     int columns_ = 0, rows_ = 0;
     std::vector<uint32_t> cellStart_;   // columns_ * rows_ + 1 offsets into cellLeaves_
     std::vector<uint32_t> cellLeaves_;  // node places, ascending within a cell
+    std::vector<Heights> cellHeights_;  // the lowest quantized bottom and highest top of each cell's leaves
 };
 
 } // namespace engine
