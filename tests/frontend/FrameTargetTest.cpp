@@ -206,4 +206,65 @@ TEST(WorldProgramsTest, BuildAtEveryQualityLevel)
     }
 }
 
+// A change of level leaves the world with the programs that level draws
+// with and no others: the rest (the per-pixel lit ones at Low, the per-vertex
+// ones above it) and the driver's variants of them are deleted rather than
+// kept for the rest of the run, every way between the levels.
+TEST(WorldProgramsTest, AChangeOfLevelKeepsOnlyTheNewLevelsPrograms)
+{
+    frontend::GameWindow window(frontend::WindowOptions::Offscreen(Size, Size));
+    std::string error;
+    ASSERT_TRUE(window.Open(&error)) << error;
+    const auto livePrograms = [] {
+        int n = 0;
+        for (GLuint id = 1; id < 1024; ++id)
+            n += glIsProgram(id) ? 1 : 0;
+        return n;
+    };
+    const frontend::QualityLevel levels[] = {frontend::QualityLevel::Low, frontend::QualityLevel::Medium, frontend::QualityLevel::High};
+    const int others = livePrograms();
+    int built[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        frontend::WorldPrograms programs;
+        programs.SetQuality(frontend::RenderQuality::Of(levels[i]));
+        ASSERT_TRUE(programs.Build(&error)) << error;
+        built[i] = livePrograms() - others;
+        EXPECT_GT(built[i], 0);
+    }
+    for (int from = 0; from < 3; ++from) {
+        for (int to = 0; to < 3; ++to) {
+            if (from == to)
+                continue;
+            SCOPED_TRACE(std::string(frontend::RenderQuality::Name(levels[from])) + " to " + frontend::RenderQuality::Name(levels[to]));
+            frontend::WorldPrograms programs;
+            programs.SetQuality(frontend::RenderQuality::Of(levels[from]));
+            ASSERT_TRUE(programs.Build(&error)) << error;
+            programs.SetQuality(frontend::RenderQuality::Of(levels[to]));
+            EXPECT_EQ(livePrograms() - others, built[to]);
+        }
+    }
+}
+
+// A freed program is gone from GL and builds again.
+TEST(WorldProgramsTest, AFreedShaderProgramIsDeletedAndBuildsAgain)
+{
+    frontend::GameWindow window(frontend::WindowOptions::Offscreen(Size, Size));
+    std::string error;
+    ASSERT_TRUE(window.Open(&error)) << error;
+    const char* vertex = "void main() { gl_Position = vec4(0.0, 0.0, 0.0, 1.0); }\n";
+    const char* fragment = "layout(location = 0) out vec4 oColor;\nuniform vec4 uTint;\nvoid main() { oColor = uTint; }\n";
+    frontend::ShaderProgram program;
+    ASSERT_TRUE(program.Build(vertex, fragment, &error)) << error;
+    const GLuint id = program.Id();
+    EXPECT_GE(program.Uniform("uTint"), 0);
+    program.Free();
+    EXPECT_EQ(program.Id(), 0u);
+    EXPECT_FALSE(glIsProgram(id));
+    program.Free();
+    ASSERT_TRUE(program.Build(vertex, fragment, &error)) << error;
+    EXPECT_NE(program.Id(), 0u);
+    // Uniform locations are looked up in the new program, not remembered from the old.
+    EXPECT_GE(program.Uniform("uTint"), 0);
+}
+
 } // namespace
