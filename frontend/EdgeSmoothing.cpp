@@ -57,6 +57,9 @@ bool EdgeSmoothing::Init(std::string* error) { return Build(SmoothVertex, Smooth
 
 void EdgeSmoothing::Draw(const FrameTarget& view, int width, int height)
 {
+    std::string error;
+    if (!program_.Id() && !Init(&error))
+        return;
     program_.Use();
     glUniform2f(program_.Uniform("uTexel"), 1.0f / static_cast<float>(view.Width()), 1.0f / static_cast<float>(view.Height()));
     DrawOver(view, width, height, 3);

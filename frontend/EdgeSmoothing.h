@@ -15,6 +15,9 @@ class EdgeSmoothing : public ViewPass {
 public:
     // Needs a current GL context.
     bool Init(std::string* error);
+    // Deletes the program (and the driver's variants of it) at a level that
+    // does not smooth; Draw builds it again when a level does.
+    void Free() { program_.Free(); }
     // Draws `view` smoothed (and filtered to size) over the framebuffer bound
     // now, `width` x `height`: in place of view.Present(width, height, true)
     // with the window's framebuffer bound, or of view.StretchInto(target)

@@ -217,6 +217,9 @@ void GameWindow::ApplyQuality(QualityLevel level)
     // The 3D view's samples per pixel: the targets remake their buffers at their next Resize.
     for (auto& t : sceneTargets_)
         t->SetSamples(q.Samples);
+    // A level that does not smooth the view's edges keeps no program for it.
+    if (!q.HasEdgeSmoothing)
+        edges_->Free();
     // A fixed view scale (--view-scale) stays; the adapting one keeps to the level's range.
     if (!options_.IsAdaptiveSceneScale)
         return;

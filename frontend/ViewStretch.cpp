@@ -45,7 +45,9 @@ bool ViewPass::Build(const char* vertex, const char* fragment, std::string* erro
     program_.Use();
     glUniform1i(program_.Uniform("uFrame"), 0);
     glUseProgram(0);
-    glGenVertexArrays(1, &emptyVao_);
+    // A pass whose program was freed and is built again keeps its vertex array.
+    if (!emptyVao_)
+        glGenVertexArrays(1, &emptyVao_);
     return true;
 }
 

@@ -186,6 +186,15 @@ TEST_F(FrameTargetTest, EdgeSmoothingSoftensTheEdgeAndKeepsFlatAreas)
     const auto red = [&](int x, int y) { return px[(static_cast<size_t>(y) * Size + x) * 4]; };
     EXPECT_EQ(red(2, 2), 0);
     EXPECT_EQ(red(Size - 3, Size - 3), 255);
+
+    // Freed at a level that does not smooth, the pass builds itself again
+    // when a level that does draws with it, and draws the same picture.
+    smoothing.Free();
+    frontend::FrameTarget again;
+    ASSERT_TRUE(again.Resize(Size, Size));
+    again.Bind();
+    smoothing.Draw(view, Size, Size);
+    EXPECT_EQ(again.ReadPixels(), px);
 }
 
 // Every level's world programs compile and link: each level builds its own
