@@ -59,11 +59,15 @@ void InstanceBatcher::Append(const std::vector<const DrawItem*>& items, const st
         b.Distance = first.Distance;
         b.SortDistance = first.SortDistance;
         b.IsFlat = first.IsFlat;
+        b.BoxMin = first.BoxMin;
+        b.BoxMax = first.BoxMax;
         for (size_t k = i; k < j; ++k) {
             if (!isRange || k == i)
                 instances_.push_back(items[k]->World);
             b.Distance = std::min(b.Distance, items[k]->Distance);
             b.SortDistance = std::min(b.SortDistance, items[k]->SortDistance);
+            b.BoxMin = glm::min(b.BoxMin, items[k]->BoxMin);
+            b.BoxMax = glm::max(b.BoxMax, items[k]->BoxMax);
             if (byMeshOnly)
                 continue;
             // Only lights whose reach touches an instance are shaded for the batch.

@@ -17,6 +17,9 @@ struct MeshBatch {
     float Distance = 0.0f;   // of its nearest instance
     float SortDistance = 0.0f; // of its nearest instance's box
     bool IsFlat = false;
+    // The world box around all of its instances (or cells).
+    engine::Vec3 BoxMin{0.0f};
+    engine::Vec3 BoxMax{0.0f};
     uint32_t Lights = 0;     // bit i: local light i reaches one of the instances
 };
 

@@ -25,6 +25,7 @@ RenderQuality RenderQuality::Of(QualityLevel level)
         q.ShadowTaps = 2;
         q.MinPixelRadius = 0.5f;
         q.TerrainCoarseDistance = 160.0f;
+        q.HasOcclusionCulling = true;
         break;
     case QualityLevel::Low:
         q.ShadowMapSize = 512;
@@ -38,6 +39,7 @@ RenderQuality RenderQuality::Of(QualityLevel level)
         q.HasGroundDetail = false;
         q.MinPixelRadius = 1.0f;
         q.TerrainCoarseDistance = 100.0f;
+        q.HasOcclusionCulling = true;
         break;
     }
     return q;

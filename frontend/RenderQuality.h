@@ -28,6 +28,9 @@ public:
     // Terrain chunks wholly further than this from the camera are drawn from
     // every other row and column of the grid; 0: always in full.
     float TerrainCoarseDistance = 0.0f;
+    // Far batches the depth test hid last time are left out while their
+    // box stays hidden (OcclusionCulling). High draws everything.
+    bool HasOcclusionCulling = false;
 
     static RenderQuality Of(QualityLevel level);
     static const char* Name(QualityLevel level);

@@ -41,7 +41,7 @@ void Renderer::Render(engine::Runtime& runtime, int width, int height, bool isCo
     world_.Batch(drawList_, batcher_);
     const ShadowPass::Result shadow = RenderShadows(view, isContinuing, width, height);
 
-    world_.Begin(view, shadow, frames_);
+    world_.Begin(view, shadow, frames_, isContinuing);
     world_.DrawOpaque(drawList_, batcher_, textures_, stats_);
     sky_.Draw(view, stats_);
     world_.DrawTransparent(drawList_, batcher_, textures_, stats_);

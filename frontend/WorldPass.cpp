@@ -33,9 +33,10 @@ void WorldPass::OrderOpaque(std::vector<MeshBatch>& batches)
     });
 }
 
-void WorldPass::Begin(const FrameView& view, const ShadowPass::Result& shadow, int64_t frame)
+void WorldPass::Begin(const FrameView& view, const ShadowPass::Result& shadow, int64_t frame, bool isContinuing)
 {
     programs_.BeginFrame(view, shadow, frame);
+    occlusion_.BeginFrame(isContinuing, view.ViewProjection);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadow.Texture);
     glActiveTexture(GL_TEXTURE0);
@@ -50,7 +51,8 @@ void WorldPass::Begin(const FrameView& view, const ShadowPass::Result& shadow, i
 
 void WorldPass::DrawOpaque(const DrawList& list, InstanceBatcher& batcher, TextureCache& textures, RenderStats& stats)
 {
-    DrawBatches(opaque_, list, batcher, textures, stats);
+    DrawBatches(opaque_, list, batcher, textures, stats, true);
+    occlusion_.EndFrame();
 }
 
 void WorldPass::DrawTransparent(const DrawList& list, InstanceBatcher& batcher, TextureCache& textures, RenderStats& stats)
@@ -62,18 +64,24 @@ void WorldPass::DrawTransparent(const DrawList& list, InstanceBatcher& batcher, 
         glDepthMask(GL_FALSE);
         // Water and glass are seen from both sides.
         glDisable(GL_CULL_FACE);
-        DrawBatches(transparent_, list, batcher, textures, stats);
+        DrawBatches(transparent_, list, batcher, textures, stats, false);
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 }
 
 void WorldPass::DrawBatches(const std::vector<MeshBatch>& batches, const DrawList& list, InstanceBatcher& batcher,
-                            TextureCache& textures, RenderStats& stats)
+                            TextureCache& textures, RenderStats& stats, bool isOccluding)
 {
     GLsizei calls = 0;
     const DrawItem* current = nullptr;
     for (const MeshBatch& b : batches) {
+        if (isOccluding && !occlusion_.BeginDraw(b)) {
+            // Its box may have been drawn with a program of its own.
+            programs_.Invalidate();
+            current = nullptr;
+            continue;
+        }
         // Unlit surfaces and water take no local lights.
         const DrawItem::Shading mode = b.First->Mode;
         const bool withLights = b.Lights != 0 && (mode == DrawItem::Shading::Lit || mode == DrawItem::Shading::Terrain);
@@ -84,6 +92,8 @@ void WorldPass::DrawBatches(const std::vector<MeshBatch>& batches, const DrawLis
         if (withLights)
             programs_.SetLights(b.Lights, list.Lights(), stats);
         batcher.Draw(b, calls, stats.Triangles);
+        if (isOccluding)
+            occlusion_.EndDraw();
     }
     stats.DrawCalls += calls;
 }

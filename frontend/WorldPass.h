@@ -1,5 +1,6 @@
 #pragma once
 #include "frontend/MeshBatch.h"
+#include "frontend/OcclusionCulling.h"
 #include "frontend/RenderQuality.h"
 #include "frontend/RenderStats.h"
 #include "frontend/ShadowPass.h"
@@ -29,10 +30,14 @@ public:
     static constexpr float NearSortDistance = 60.0f;
 
     // Needs a current GL context.
-    bool Init(std::string* error) { return programs_.Build(error); }
+    bool Init(std::string* error) { return occlusion_.Init(error) && programs_.Build(error); }
     void SetPerPixelLighting(bool isPerPixel) { programs_.SetPerPixelLighting(isPerPixel); }
     // Lighting, shadow filtering and ground detail of a quality level.
-    void SetQuality(const RenderQuality& quality) { programs_.SetQuality(quality); }
+    void SetQuality(const RenderQuality& quality)
+    {
+        programs_.SetQuality(quality);
+        occlusion_.SetEnabled(quality.HasOcclusionCulling);
+    }
     const WorldPrograms& Programs() const { return programs_; }
     // Batches the culled draw list; the instances go to the batcher.
     void Batch(const DrawList& list, InstanceBatcher& batcher);
@@ -43,17 +48,21 @@ public:
     // other way round, and the depth test throws hidden pixels away before
     // they are shaded, which a software rasteriser lives on.
     static void OrderOpaque(std::vector<MeshBatch>& batches);
-    // Binds the shadow map and sets the depth and face culling the world is drawn with.
-    void Begin(const FrameView& view, const ShadowPass::Result& shadow, int64_t frame);
+    // Binds the shadow map and sets the depth and face culling the world is
+    // drawn with. Without `isContinuing` (a cut, a single frame) every
+    // opaque batch is drawn (see OcclusionCulling).
+    void Begin(const FrameView& view, const ShadowPass::Result& shadow, int64_t frame, bool isContinuing);
+    const OcclusionCulling& Occlusion() const { return occlusion_; }
     void DrawOpaque(const DrawList& list, InstanceBatcher& batcher, TextureCache& textures, RenderStats& stats);
     // Comes after the sky, which used its own program.
     void DrawTransparent(const DrawList& list, InstanceBatcher& batcher, TextureCache& textures, RenderStats& stats);
 
 private:
     void DrawBatches(const std::vector<MeshBatch>& batches, const DrawList& list, InstanceBatcher& batcher,
-                     TextureCache& textures, RenderStats& stats);
+                     TextureCache& textures, RenderStats& stats, bool isOccluding);
 
     WorldPrograms programs_;
+    OcclusionCulling occlusion_;
     std::vector<MeshBatch> opaque_;
     std::vector<MeshBatch> transparent_;
 };

@@ -60,7 +60,8 @@ TEST(RenderQualityTest, ProbeTimesMapToLevelsAndHighIsTheFullPicture)
 // What each level spends on a clean picture: edge smoothing only at High
 // (it is a pass over the whole window), no multisampling anywhere (on a
 // software rasteriser it more than doubles a frame), softer shadows from
-// Medium up, the ground's detail tile from Medium up.
+// Medium up, the ground's detail tile from Medium up; below High far
+// batches hidden behind nearer ones are left out.
 TEST(RenderQualityTest, EachLevelsAntiAliasingShadowFilterAndGroundDetail)
 {
     struct Row {
@@ -69,11 +70,12 @@ TEST(RenderQualityTest, EachLevelsAntiAliasingShadowFilterAndGroundDetail)
         int Samples;
         int ShadowTaps;
         bool HasGroundDetail;
+        bool HasOcclusionCulling;
     };
     const Row rows[] = {
-        {QualityLevel::High, true, 1, 4, true},
-        {QualityLevel::Medium, false, 1, 2, true},
-        {QualityLevel::Low, false, 1, 1, false},
+        {QualityLevel::High, true, 1, 4, true, false},
+        {QualityLevel::Medium, false, 1, 2, true, true},
+        {QualityLevel::Low, false, 1, 1, false, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(RenderQuality::Name(row.Level));
@@ -82,12 +84,14 @@ TEST(RenderQualityTest, EachLevelsAntiAliasingShadowFilterAndGroundDetail)
         EXPECT_EQ(q.Samples, row.Samples);
         EXPECT_EQ(q.ShadowTaps, row.ShadowTaps);
         EXPECT_EQ(q.HasGroundDetail, row.HasGroundDetail);
+        EXPECT_EQ(q.HasOcclusionCulling, row.HasOcclusionCulling);
     }
     // An unconfigured renderer draws High's picture.
     const RenderQuality plain, high = RenderQuality::Of(QualityLevel::High);
     EXPECT_EQ(plain.HasEdgeSmoothing, high.HasEdgeSmoothing);
     EXPECT_EQ(plain.ShadowTaps, high.ShadowTaps);
     EXPECT_EQ(plain.HasGroundDetail, high.HasGroundDetail);
+    EXPECT_EQ(plain.HasOcclusionCulling, high.HasOcclusionCulling);
 }
 
 // High draws everything in full; the lower levels leave out what is a pixel

@@ -1,0 +1,105 @@
+#pragma once
+#include "engine/MathTypes.h"
+#include "frontend/GlApi.h"
+#include "frontend/MeshBatch.h"
+#include "frontend/ShaderProgram.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+namespace frontend {
+
+// Far opaque batches that the depth test hid entirely the last time they
+// were drawn are left out; their box is drawn in their place, with nothing
+// written, under an occlusion query, and they are drawn again once the box
+// shows a pixel. In a city street most of what lies past the first blocks
+// is behind them, and a software rasteriser spends its vertex, clipping
+// and binning work on it all the same.
+//
+// Query results are read only once the driver has them, never waited for:
+// what is seen comes back a frame or two after its box shows (the boxes
+// are grown a little so that this is before it shows itself), and nothing
+// is left out in the first frame after a cut, a scene load or a single
+// frame (a screenshot), which draw everything.
+class OcclusionCulling {
+public:
+    // Only batches whose box is at least this far from the camera are
+    // tested: the camera is never inside a box, and near things are drawn
+    // whatever hides them (most of them are in view anyway).
+    static constexpr float NearestDistance = 40.0f;
+    // Boxes grow by this share of their size and these metres on every side.
+    static constexpr float GrowShare = 0.05f;
+    static constexpr float GrowMetres = 1.0f;
+    // A batch seen in its last test is tested again after this many frames
+    // (and up to three more, so that the tests of a street spread out):
+    // each query costs the driver a little, and most of what is seen stays
+    // seen. A hidden batch's box is tested every frame.
+    static constexpr int64_t RetestSeenAfterFrames = 8;
+    // A batch not met for this many frames is forgotten.
+    static constexpr int64_t ForgetAfterFrames = 120;
+
+    OcclusionCulling() = default;
+    ~OcclusionCulling();
+    OcclusionCulling(const OcclusionCulling&) = delete;
+    OcclusionCulling& operator=(const OcclusionCulling&) = delete;
+
+    // Needs a current GL context.
+    bool Init(std::string* error);
+    void SetEnabled(bool isEnabled) { isEnabled_ = isEnabled; }
+    bool IsEnabled() const { return isEnabled_; }
+    // Without `isContinuing` (a cut or a single frame) every batch is drawn
+    // and what was learnt before is dropped.
+    void BeginFrame(bool isContinuing, const engine::Mat4& viewProjection);
+    // Before a batch is drawn: false if it stays hidden, in which case its
+    // box may have been drawn (the GL program, vertex array and masks are
+    // then changed). When true the batch is drawn and EndDraw follows.
+    bool BeginDraw(const MeshBatch& batch);
+    void EndDraw();
+    void EndFrame();
+
+    // Batches left out this frame, and batches known at all.
+    int HiddenLastFrame() const { return hidden_; }
+    size_t Known() const { return entries_.size(); }
+
+private:
+    struct Key {
+        const void* Owner;
+        const void* Mesh;
+        const void* Material;
+        GLsizei FirstIndex;
+        GLsizei IndexCount;
+        bool operator==(const Key& o) const
+        {
+            return Owner == o.Owner && Mesh == o.Mesh && Material == o.Material && FirstIndex == o.FirstIndex &&
+                   IndexCount == o.IndexCount;
+        }
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const;
+    };
+    struct Entry {
+        GLuint Query = 0;
+        bool IsPending = false;   // a query was ended and its result not read yet
+        bool IsHidden = false;    // the last result read: no pixel passed
+        int64_t LastFrame = 0;
+        int64_t NextTest = 0;     // the frame from which a seen batch is tested again
+    };
+
+    void DrawBox(const MeshBatch& batch);
+
+    bool isEnabled_ = false;
+    bool isActive_ = false;   // this frame tests (enabled and continuing)
+    int64_t frame_ = 0;
+    int hidden_ = 0;
+    engine::Mat4 viewProjection_{1.0f};
+    std::unordered_map<Key, Entry, KeyHash> entries_;
+    Entry* drawing_ = nullptr;   // whose query is open
+    ShaderProgram box_;
+    GLuint boxVao_ = 0;
+    GLuint boxVertices_ = 0;
+    GLuint boxIndices_ = 0;
+};
+
+} // namespace frontend
