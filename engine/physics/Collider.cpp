@@ -26,10 +26,12 @@ PhysicsBody* Collider::AttachedBody() const
     // step, so the components are told apart by their exact type (the body
     // is final) rather than by a cast through the class tree.
     for (const SceneObject* o = &Owner(); o; o = o->Parent())
-        for (const auto& c : o->Components())
-            if (!c->IsPendingDestroy() && typeid(*c) == typeid(PhysicsBody))
+        for (const auto& c : o->Components()) {
+            const Component& component = *c;
+            if (!component.IsPendingDestroy() && typeid(component) == typeid(PhysicsBody))
                 if (auto* body = static_cast<PhysicsBody*>(c.get()); !body->IsRemoving())
                     return body;
+        }
     return nullptr;
 }
 
