@@ -38,6 +38,8 @@ OcclusionCulling::~OcclusionCulling()
     for (auto& [key, e] : entries_)
         if (e.Query)
             glDeleteQueries(1, &e.Query);
+    if (firstBoxQuery_)
+        glDeleteQueries(1, &firstBoxQuery_);
     if (boxVao_)
         glDeleteVertexArrays(1, &boxVao_);
     if (boxVertices_)
@@ -74,8 +76,8 @@ void OcclusionCulling::BeginFrame(bool isContinuing, const engine::Mat4& viewPro
     hidden_ = 0;
     drawing_ = nullptr;
     viewProjection_ = viewProjection;
-    isActive_ = isEnabled_ && isContinuing;
-    if (!isActive_)
+    isCut_ = !isContinuing;
+    if (isCut_)
         for (auto& [key, e] : entries_) {
             // A result still on its way belongs to another view: the next
             // query on the object replaces it.
@@ -88,8 +90,18 @@ void OcclusionCulling::BeginFrame(bool isContinuing, const engine::Mat4& viewPro
 bool OcclusionCulling::BeginDraw(const MeshBatch& b)
 {
     drawing_ = nullptr;
-    if (!isActive_ || b.SortDistance < NearestDistance)
+    hasChangedProgram_ = false;
+    if (!isEnabled_ || b.SortDistance < NearestDistance)
         return true;
+    if (!hasDrawnBox_) {
+        if (firstBoxQuery_ == 0)
+            glGenQueries(1, &firstBoxQuery_);
+        glBeginQuery(GL_ANY_SAMPLES_PASSED, firstBoxQuery_);
+        DrawBox(b);
+        glEndQuery(GL_ANY_SAMPLES_PASSED);
+        hasDrawnBox_ = true;
+        hasChangedProgram_ = true;
+    }
     const Key key{b.First->Owner, b.First->Mesh, b.First->Material, b.FirstIndex, b.IndexCount};
     Entry& e = entries_[key];
     // Out of view or too near last frame: what was learnt is stale (it may
@@ -113,12 +125,13 @@ bool OcclusionCulling::BeginDraw(const MeshBatch& b)
             e.NextTest = e.IsHidden ? frame_ : frame_ + RetestSeenAfterFrames + static_cast<int64_t>(KeyHash()(key) % 4);
         }
     }
-    if (e.IsHidden) {
+    if (e.IsHidden && !isCut_) {
         if (!e.IsPending) {
             glBeginQuery(GL_ANY_SAMPLES_PASSED, e.Query);
             DrawBox(b);
             glEndQuery(GL_ANY_SAMPLES_PASSED);
             e.IsPending = true;
+            hasChangedProgram_ = true;
         }
         ++hidden_;
         return false;

@@ -22,7 +22,11 @@ namespace frontend {
 // what is seen comes back a frame or two after its box shows (the boxes
 // are grown a little so that this is before it shows itself), and nothing
 // is left out in the first frame after a cut, a scene load or a single
-// frame (a screenshot), which draw everything.
+// frame (a screenshot), which draw everything. That first frame queries
+// all the same, and draws one box: the driver compiles its shader variants
+// for counting samples there, with the scene's others, rather than some
+// frames into play, when its compiler's pages would come back on top of a
+// fuller memory.
 class OcclusionCulling {
 public:
     // Only batches whose box is at least this far from the camera are
@@ -52,10 +56,12 @@ public:
     // Without `isContinuing` (a cut or a single frame) every batch is drawn
     // and what was learnt before is dropped.
     void BeginFrame(bool isContinuing, const engine::Mat4& viewProjection);
-    // Before a batch is drawn: false if it stays hidden, in which case its
-    // box may have been drawn (the GL program, vertex array and masks are
-    // then changed). When true the batch is drawn and EndDraw follows.
+    // Before a batch is drawn: false if it stays hidden. When true the
+    // batch is drawn and EndDraw follows. Either way a box may have been
+    // drawn first (see HasChangedProgram).
     bool BeginDraw(const MeshBatch& batch);
+    // The last BeginDraw drew a box: the GL program and vertex array are its own.
+    bool HasChangedProgram() const { return hasChangedProgram_; }
     void EndDraw();
     void EndFrame();
 
@@ -90,7 +96,10 @@ private:
     void DrawBox(const MeshBatch& batch);
 
     bool isEnabled_ = false;
-    bool isActive_ = false;   // this frame tests (enabled and continuing)
+    bool isCut_ = false;      // this frame draws everything
+    bool hasChangedProgram_ = false;
+    bool hasDrawnBox_ = false;  // the box's shader has been drawn with once
+    GLuint firstBoxQuery_ = 0;
     int64_t frame_ = 0;
     int hidden_ = 0;
     engine::Mat4 viewProjection_{1.0f};

@@ -76,12 +76,14 @@ void WorldPass::DrawBatches(const std::vector<MeshBatch>& batches, const DrawLis
     GLsizei calls = 0;
     const DrawItem* current = nullptr;
     for (const MeshBatch& b : batches) {
-        if (isOccluding && !occlusion_.BeginDraw(b)) {
-            // Its box may have been drawn with a program of its own.
+        const bool isDrawn = !isOccluding || occlusion_.BeginDraw(b);
+        if (isOccluding && occlusion_.HasChangedProgram()) {
+            // A box was drawn with a program of its own.
             programs_.Invalidate();
             current = nullptr;
-            continue;
         }
+        if (!isDrawn)
+            continue;
         // Unlit surfaces and water take no local lights.
         const DrawItem::Shading mode = b.First->Mode;
         const bool withLights = b.Lights != 0 && (mode == DrawItem::Shading::Lit || mode == DrawItem::Shading::Terrain);
