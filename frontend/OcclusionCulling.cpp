@@ -91,7 +91,7 @@ bool OcclusionCulling::BeginDraw(const MeshBatch& b)
 {
     drawing_ = nullptr;
     hasChangedProgram_ = false;
-    if (!isEnabled_ || b.SortDistance < NearestDistance)
+    if (!isEnabled_ || b.SortDistance < NearestDistance || b.Count != 1)
         return true;
     if (!hasDrawnBox_) {
         if (firstBoxQuery_ == 0)

@@ -31,7 +31,10 @@ class OcclusionCulling {
 public:
     // Only batches whose box is at least this far from the camera are
     // tested: the camera is never inside a box, and near things are drawn
-    // whatever hides them (most of them are in view anyway).
+    // whatever hides them (most of them are in view anyway). Instanced
+    // batches (trees, props) are always drawn: which instances one holds
+    // changes with the view, and one just come into view must not wait
+    // for a test of the others.
     static constexpr float NearestDistance = 40.0f;
     // Boxes grow by this share of their size and these metres on every side.
     static constexpr float GrowShare = 0.05f;

@@ -107,7 +107,7 @@ TEST_F(OcclusionCullingTest, AHiddenBatchIsLeftOutUntilItsBoxShowsAndACutDrawsIt
     EXPECT_TRUE(Frame(true, false));
 }
 
-TEST_F(OcclusionCullingTest, NearOrReturningBatchesAreDrawnAndOffDrawsEverything)
+TEST_F(OcclusionCullingTest, NearInstancedOrReturningBatchesAreDrawnAndOffDrawsEverything)
 {
     Frame(true);
     ASSERT_FALSE(Frame(true));
@@ -122,6 +122,11 @@ TEST_F(OcclusionCullingTest, NearOrReturningBatchesAreDrawnAndOffDrawsEverything
     EXPECT_TRUE(Frame(true));
 
     batch.SortDistance = 100.0f;
+    batch.Count = 3;
+    EXPECT_TRUE(Frame(true)) << "instanced batches are never tested";
+    EXPECT_TRUE(Frame(true));
+    batch.Count = 1;
+
     culling.SetEnabled(false);
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(Frame(true)) << "frame " << i;
