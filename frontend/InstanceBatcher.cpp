@@ -56,15 +56,12 @@ void InstanceBatcher::Append(const std::vector<const DrawItem*>& items, const st
         }
         const bool isRange = b.IndexCount != first.IndexCount;
         b.Count = isRange ? 1 : static_cast<int>(j - i);
-        b.Distance = first.Distance;
         b.SortDistance = first.SortDistance;
-        b.IsFlat = first.IsFlat;
         b.BoxMin = first.BoxMin;
         b.BoxMax = first.BoxMax;
         for (size_t k = i; k < j; ++k) {
             if (!isRange || k == i)
                 instances_.push_back(items[k]->World);
-            b.Distance = std::min(b.Distance, items[k]->Distance);
             b.SortDistance = std::min(b.SortDistance, items[k]->SortDistance);
             b.BoxMin = glm::min(b.BoxMin, items[k]->BoxMin);
             b.BoxMax = glm::max(b.BoxMax, items[k]->BoxMax);

@@ -14,9 +14,7 @@ struct MeshBatch {
     int Count = 0;
     GLsizei FirstIndex = 0;
     GLsizei IndexCount = 0;
-    float Distance = 0.0f;   // of its nearest instance
     float SortDistance = 0.0f; // of its nearest instance's box
-    bool IsFlat = false;
     // The world box around all of its instances (or cells).
     engine::Vec3 BoxMin{0.0f};
     engine::Vec3 BoxMax{0.0f};

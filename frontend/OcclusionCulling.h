@@ -55,7 +55,6 @@ public:
     // Needs a current GL context.
     bool Init(std::string* error);
     void SetEnabled(bool isEnabled) { isEnabled_ = isEnabled; }
-    bool IsEnabled() const { return isEnabled_; }
     // Without `isContinuing` (a cut or a single frame) every batch is drawn
     // and what was learnt before is dropped.
     void BeginFrame(bool isContinuing, const engine::Mat4& viewProjection);
@@ -68,9 +67,8 @@ public:
     void EndDraw();
     void EndFrame();
 
-    // Batches left out this frame, and batches known at all.
+    // Batches left out this frame.
     int HiddenLastFrame() const { return hidden_; }
-    size_t Known() const { return entries_.size(); }
 
 private:
     struct Key {

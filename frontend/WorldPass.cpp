@@ -21,7 +21,7 @@ void WorldPass::OrderOpaque(std::vector<MeshBatch>& batches)
     // Past NearSortDistance things are small on screen and hide little: they
     // keep the draw list's order by material, so the driver changes textures
     // and uniforms less often.
-    const auto group = [](const MeshBatch& b) { return b.First->Terrain != nullptr ? 2 : b.IsFlat ? 1 : 0; };
+    const auto group = [](const MeshBatch& b) { return b.First->Terrain != nullptr ? 2 : b.First->IsFlat ? 1 : 0; };
     std::stable_sort(batches.begin(), batches.end(), [&](const MeshBatch& a, const MeshBatch& b) {
         const int ga = group(a), gb = group(b);
         if (ga != gb)

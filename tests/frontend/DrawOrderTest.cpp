@@ -36,7 +36,7 @@ std::vector<std::string> Ordered(const std::vector<Piece>& pieces)
         MeshBatch b;
         b.First = &items[i];
         b.SortDistance = pieces[i].SortDistance;
-        b.IsFlat = pieces[i].IsFlat;
+        items[i].IsFlat = pieces[i].IsFlat;
         batches.push_back(b);
     }
     WorldPass::OrderOpaque(batches);
