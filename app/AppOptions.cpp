@@ -108,6 +108,8 @@ std::vector<OptionEntry> OptionTable()
              o.ViewScale = *scale;
              return true;
          }},
+        {"--frame-rate", "N", "frames a second to aim at, 30 to 240 (default 60): the pace without vsync (under vsync the display's), and the rate the view scale and the quality probe aim for",
+         [](AppOptions& o, const std::string& v, std::string& e) { return WholeNumber("--frame-rate", v, 30, 240, o.FrameRate, e); }},
         {"--quality", "LEVEL", "render quality: low, medium, high or auto (measured on first start, then following the frame time); kept for later runs",
          [](AppOptions& o, const std::string& v, std::string& e) {
              if (v != "low" && v != "medium" && v != "high" && v != "auto") {
@@ -190,6 +192,10 @@ bool AppOptions::Parse(const std::vector<std::string>& args, AppOptions& out, st
     }
     if (options.RunMode != Mode::Window && (!options.ScreenshotFile.empty() || options.BenchFrames > 0 || options.IsFullscreen || options.IsOffscreen || options.ViewScale > 0.0)) {
         error = "--screenshot, --bench-frames, --fullscreen, --offscreen and --view-scale need the window (leave out --headless)";
+        return false;
+    }
+    if (options.RunMode != Mode::Window && options.FrameRate > 0) {
+        error = "--frame-rate needs the window (leave out --headless)";
         return false;
     }
     if (options.RunMode == Mode::Window && options.PlayMode.empty())

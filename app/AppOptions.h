@@ -31,6 +31,9 @@ public:
     int BenchFrames = 0;
     // The 3D view's share of the window's pixels; 0: it follows the frame time.
     double ViewScale = 0.0;
+    // Frames a second the window paces to without vsync, and the rate the
+    // view's scale and the quality probe aim at; 0: the window's default (60).
+    int FrameRate = 0;
     // "low", "medium", "high" or "auto"; empty: the choice stored beside the settings.
     std::string Quality;
     // Addresses of the cross-promotion feeds (icon ad, pop-up ad); empty: no

@@ -110,6 +110,8 @@ int WindowRunner::Run()
         frontend::WindowOptions windowOptions;
         windowOptions.IsFullscreen = options_.IsFullscreen;
         windowOptions.IsOffscreen = options_.IsOffscreen;
+        if (options_.FrameRate > 0)
+            windowOptions.FrameCap = options_.FrameRate;
         if (options_.ViewScale > 0.0) {
             windowOptions.SceneScale = static_cast<float>(options_.ViewScale);
             windowOptions.IsAdaptiveSceneScale = false;

@@ -160,6 +160,14 @@ bool GameWindow::Open(std::string* error)
 
     // Vsync paces the frames when the driver has it; otherwise PaceFrame sleeps.
     isVsyncActive_ = options_.IsVsync && SDL_GL_SetSwapInterval(1) == 0 && SDL_GL_GetSwapInterval() == 1;
+    // The rate frames are judged against: the display's under vsync (60 Hz
+    // when it does not say), the cap's otherwise.
+    int rate = options_.FrameCap > 0 ? options_.FrameCap : 60;
+    if (isVsyncActive_) {
+        SDL_DisplayMode mode{};
+        rate = SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+    }
+    frameIntervalMs_ = 1000.0 / std::clamp(rate, 30, 240);
 
     std::string why;
     for (auto& t : sceneTargets_)
@@ -201,7 +209,7 @@ void GameWindow::SetQuality(const RenderQualityChoice& choice, std::function<voi
     quality_ = choice;
     onQualityMeasured_ = std::move(onMeasured);
     probeMs_.clear();
-    probeCounter_ = 0;
+    probeMark_ = {};
     // Before Open the choice waits for the renderer (see Open).
     isQualityBeforeOpen_ = !renderer_;
     if (renderer_)
@@ -241,15 +249,15 @@ bool GameWindow::HasProbeSeenEnough(const std::vector<double>& frameMs)
 void GameWindow::ProbeQuality(bool isContinuing)
 {
     // A few frames of a 3D view in a row, timed from one draw to the next.
-    const uint64_t now = SDL_GetPerformanceCounter();
+    const FrameMark now = MarkFrame();
     const bool isWorld = renderer_->Stats().Triangles > 0;
-    if (probeCounter_ != 0 && isContinuing && isWorld)
-        probeMs_.push_back(static_cast<double>(now - probeCounter_) / static_cast<double>(SDL_GetPerformanceFrequency()) * 1000.0);
-    probeCounter_ = isWorld ? now : 0;
+    if (probeMark_.Counter != 0 && isContinuing && isWorld)
+        probeMs_.push_back(WorkSince(probeMark_, now));
+    probeMark_ = isWorld ? now : FrameMark{};
     if (!HasProbeSeenEnough(probeMs_))
         return;
     const double median = Median(probeMs_);
-    quality_.Level = RenderQuality::ForProbe(median);
+    quality_.Level = RenderQuality::ForProbe(median, frameIntervalMs_);
     if (attached_) {
         char line[128];
         std::snprintf(line, sizeof line, "render quality: %s (probe frames took %.1f ms)", RenderQuality::Name(*quality_.Level), median);
@@ -407,7 +415,8 @@ void GameWindow::FollowSceneForScale(engine::Runtime& rt)
     adaptedSceneLoad_ = load;
     adaptMs_ = 0.0;
     adaptFrames_ = 0;
-    lastDrawCounter_ = 0;
+    lastDrawMark_ = {};
+    failedScaleFrames_ = 0;
     const std::string& scene = rt.Scenes().ActiveScene();
     if (scene == adaptedScene_)
         return;
@@ -489,10 +498,11 @@ void GameWindow::PumpEvents()
         HandleEvent(e);
 }
 
-float GameWindow::NextSceneScale(float scale, double averageMs, float lowest, float highest)
+float GameWindow::NextSceneScale(float scale, double averageMs, float lowest, float highest, double intervalMs)
 {
-    constexpr double Budget = 16.0;
-    constexpr double Aim = 14.0;
+    // At 60 Hz: down over 16 ms, towards 14, up under 12.5.
+    const double Budget = intervalMs * 0.96;
+    const double Aim = intervalMs * 0.84;
     if (averageMs > Budget && scale > lowest + 0.001f) {
         // Straight to the scale whose pixels fit the aim, in steps of 0.05
         // and at least one, but never below 0.6 of the scale at once: the
@@ -501,19 +511,50 @@ float GameWindow::NextSceneScale(float scale, double averageMs, float lowest, fl
         const float stepped = std::round(static_cast<float>(std::max(wanted, scale * 0.6)) * 20.0f) / 20.0f;
         return std::max(lowest, std::min(stepped, scale - 0.05f));
     }
-    if (averageMs < 12.5 && scale < highest - 0.001f)
+    if (averageMs < intervalMs * 0.75 && scale < highest - 0.001f)
         return std::min(highest, scale + 0.05f);
     return scale;
 }
 
+double GameWindow::FrameWorkMs(double wallMs, double sleptMs, double swapMs, double refreshMs)
+{
+    const double work = std::max(0.0, wallMs - sleptMs);
+    // A frame that took one refresh (give or take the clock) waited in the
+    // swap for the display; one that took more was late by its own work.
+    if (refreshMs > 0.0 && work <= refreshMs * 1.5)
+        return std::max(0.0, work - swapMs);
+    return work;
+}
+
+GameWindow::FrameMark GameWindow::MarkFrame() const { return {SDL_GetPerformanceCounter(), sleptMs_, swapWaitMs_}; }
+
+double GameWindow::WorkSince(const FrameMark& mark, const FrameMark& now) const
+{
+    const double wall = static_cast<double>(now.Counter - mark.Counter) / static_cast<double>(SDL_GetPerformanceFrequency()) * 1000.0;
+    return FrameWorkMs(wall, now.Slept - mark.Slept, now.SwapWait - mark.SwapWait, isVsyncActive_ ? frameIntervalMs_ : 0.0);
+}
+
+void GameWindow::SwapAndNote()
+{
+    if (!isVsyncActive_) {
+        SDL_GL_SwapWindow(window_);
+        return;
+    }
+    const uint64_t before = SDL_GetPerformanceCounter();
+    SDL_GL_SwapWindow(window_);
+    swapWaitMs_ += static_cast<double>(SDL_GetPerformanceCounter() - before) / static_cast<double>(SDL_GetPerformanceFrequency()) * 1000.0;
+}
+
 void GameWindow::AdaptSceneScale(bool hasView)
 {
-    const uint64_t now = SDL_GetPerformanceCounter();
-    if (lastDrawCounter_ != 0) {
-        adaptMs_ += static_cast<double>(now - lastDrawCounter_) / static_cast<double>(SDL_GetPerformanceFrequency()) * 1000.0;
+    const FrameMark now = MarkFrame();
+    if (lastDrawMark_.Counter != 0) {
+        adaptMs_ += WorkSince(lastDrawMark_, now);
         ++adaptFrames_;
     }
-    lastDrawCounter_ = now;
+    lastDrawMark_ = now;
+    if (failedScaleFrames_ > 0)
+        --failedScaleFrames_;
     // Half a second's worth would let a slow machine stutter for too long:
     // a dozen frames are judged at a time, half as many when far over budget.
     constexpr int Window = 12;
@@ -522,9 +563,18 @@ void GameWindow::AdaptSceneScale(bool hasView)
     const double average = adaptMs_ / adaptFrames_;
     adaptMs_ = 0.0;
     adaptFrames_ = 0;
-    const float next = NextSceneScale(options_.SceneScale, average, options_.MinSceneScale, maxSceneScale_);
-    if (next < options_.SceneScale || (next > options_.SceneScale && hasView))
+    const float scale = options_.SceneScale;
+    const float next = NextSceneScale(scale, average, options_.MinSceneScale, maxSceneScale_, frameIntervalMs_);
+    if (next < scale) {
         SetSceneScale(next);
+        // Ten seconds before the scale that missed is tried again (see failedScale_).
+        if (isVsyncActive_) {
+            failedScale_ = scale;
+            failedScaleFrames_ = static_cast<int>(10000.0 / frameIntervalMs_);
+        }
+    } else if (next > scale && hasView && (failedScaleFrames_ == 0 || next < failedScale_ - 0.001f)) {
+        SetSceneScale(next);
+    }
 }
 
 bool GameWindow::DrawScene(engine::Runtime& rt, FrameTarget& into, bool isContinuing)
@@ -567,7 +617,7 @@ void GameWindow::Draw(engine::Runtime& rt)
     isFrameKept_ = isKeepingShownFrames_;
     if (isFrameKept_)
         KeepWindowFrame();
-    SDL_GL_SwapWindow(window_);
+    SwapAndNote();
     hasFrame_ = true;
     NoteFrameShown(rt);
 }
@@ -597,7 +647,7 @@ void GameWindow::DrawComplete(engine::Runtime& rt)
     hasShownScene_ = false;
     ui_->Render(rt, drawableWidth_, drawableHeight_);
     KeepWindowFrame();
-    SDL_GL_SwapWindow(window_);
+    SwapAndNote();
     isFrameKept_ = true;
     hasFrame_ = true;
     NoteFrameShown(rt);
@@ -610,15 +660,18 @@ void GameWindow::PaceFrame(uint64_t frameStart)
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     const double budget = 1.0 / std::clamp(options_.FrameCap, 30, 240);
     const double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / freq;
-    if (spent < budget)
-        SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
+    if (spent >= budget)
+        return;
+    const uint64_t before = SDL_GetPerformanceCounter();
+    SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
+    sleptMs_ += static_cast<double>(SDL_GetPerformanceCounter() - before) / freq * 1000.0;
 }
 
 void GameWindow::Run(engine::Runtime& rt, const std::function<bool()>& keepRunning)
 {
     Attach(rt);
     isAdapting_ = options_.IsAdaptiveSceneScale;
-    lastDrawCounter_ = 0;
+    lastDrawMark_ = {};
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     lastCounter_ = SDL_GetPerformanceCounter();
     while (!isQuitRequested_ && (!keepRunning || keepRunning())) {
@@ -665,7 +718,7 @@ FrameBenchmarkResult GameWindow::RenderBenchmark(engine::Runtime& rt, int frames
     // software rasteriser may finish one frame while the next is prepared;
     // a frame's time is from its start to the next one's.
     isAdapting_ = options_.IsAdaptiveSceneScale;
-    lastDrawCounter_ = 0;
+    lastDrawMark_ = {};
     const uint64_t start = SDL_GetPerformanceCounter();
     uint64_t t0 = start;
     for (int i = 0; i < frames; ++i) {

@@ -38,7 +38,9 @@ class UiRenderer;
 // the drawable in pixels.
 //
 // Frames are paced by vsync, or by a sleep to WindowOptions::FrameCap when
-// the driver has no vsync. While the window is minimised or hidden no frames
+// the driver has no vsync. The adaptive view scale and the quality probe
+// judge a frame by the time it kept the machine busy, not by the pace: the
+// sleep, and under vsync the wait for the display, are left out. While the window is minimised or hidden no frames
 // run at all, so the game clock stands still; the loop waits on events.
 class GameWindow {
 public:
@@ -98,10 +100,19 @@ public:
     void SetSceneScale(float scale);
     float SceneScale() const { return options_.SceneScale; }
     // The adaptive scale's next value after frames that took `averageMs` on
-    // average, within [lowest, highest]: down when over the 60 Hz budget, by
-    // as much as the frame time says (a view's cost goes with its pixels, the
-    // square of the scale), up a step when well under it, else unchanged.
-    static float NextSceneScale(float scale, double averageMs, float lowest, float highest);
+    // average, within [lowest, highest]: down when over the budget of a frame
+    // at the paced rate (`intervalMs`, 16.7 at 60 Hz), by as much as the
+    // frame time says (a view's cost goes with its pixels, the square of the
+    // scale), up a step when well under it, else unchanged.
+    static float NextSceneScale(float scale, double averageMs, float lowest, float highest, double intervalMs = 1000.0 / 60.0);
+    // What a frame cost, from the wall time between two frames' starts: the
+    // sleep that paced it left out and, under vsync (`refreshMs` > 0), the
+    // time the swap waited, unless the frame missed its refresh (then it
+    // took what the wall clock says).
+    static double FrameWorkMs(double wallMs, double sleptMs, double swapMs, double refreshMs);
+    // The time between frames the game aims at: the display's refresh under
+    // vsync, else the frame cap's.
+    double FrameIntervalMs() const { return frameIntervalMs_; }
     // Whether the first start's quality probe has timed enough frames of the
     // 3D view (`frameMs`, in order) to choose the level.
     static bool HasProbeSeenEnough(const std::vector<double>& frameMs);
@@ -197,6 +208,21 @@ private:
     bool isHidden_ = false;
     bool isVsyncActive_ = false;
     uint64_t lastCounter_ = 0;
+    // The paced frame's length (see FrameIntervalMs) and, summed over the
+    // run, the time spent sleeping to it and waiting in the swap under vsync:
+    // each measurement of frames takes the part of them in its own span.
+    double frameIntervalMs_ = 1000.0 / 60.0;
+    double sleptMs_ = 0.0;
+    double swapWaitMs_ = 0.0;
+    void SwapAndNote();
+    // The work of the frame since `counter` (and the pauses summed then).
+    struct FrameMark {
+        uint64_t Counter = 0;
+        double Slept = 0.0;
+        double SwapWait = 0.0;
+    };
+    FrameMark MarkFrame() const;
+    double WorkSince(const FrameMark& mark, const FrameMark& now) const;
     void WarmUpCopies();
     void ApplyQuality(QualityLevel level);
     void ProbeQuality(bool isContinuing);
@@ -207,7 +233,7 @@ private:
     bool isQualityBeforeOpen_ = false;
     std::function<void(const RenderQualityChoice&)> onQualityMeasured_;
     std::vector<double> probeMs_;
-    uint64_t probeCounter_ = 0;
+    FrameMark probeMark_;
     // Start-up and scene-change figures, after each frame is swapped.
     void NoteFrameShown(engine::Runtime& rt);
     double openedMs_ = -1.0;
@@ -227,9 +253,14 @@ private:
     int adaptedSceneLoad_ = -1;
     bool isAdapting_ = false;
     float maxSceneScale_ = 1.0f;
-    uint64_t lastDrawCounter_ = 0;
+    FrameMark lastDrawMark_;
     double adaptMs_ = 0.0;
     int adaptFrames_ = 0;
+    // Under vsync a frame that waited in the swap may have waited for the
+    // GPU as well, so growing the view is a guess: a scale that missed the
+    // display's refresh is not tried again for a while.
+    float failedScale_ = 2.0f;
+    int failedScaleFrames_ = 0;
 };
 
 } // namespace frontend

@@ -68,12 +68,14 @@ std::optional<QualityLevel> RenderQuality::Parse(const std::string& name)
     return std::nullopt;
 }
 
-QualityLevel RenderQuality::ForProbe(double medianFrameMs)
+QualityLevel RenderQuality::ForProbe(double medianFrameMs, double frameIntervalMs)
 {
-    // 60 Hz is 16.7 ms; High needs a margin for busier scenes than the probe's.
-    if (medianFrameMs <= 12.0)
+    // At 60 Hz (16.7 ms) High needs 12 ms, a margin for busier scenes than
+    // the probe's, and Medium 24; a faster pace asks as much more.
+    const double paced = medianFrameMs * (1000.0 / 60.0) / frameIntervalMs;
+    if (paced <= 12.0 + 1e-9)
         return QualityLevel::High;
-    if (medianFrameMs <= 24.0)
+    if (paced <= 24.0 + 1e-9)
         return QualityLevel::Medium;
     return QualityLevel::Low;
 }

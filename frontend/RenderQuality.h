@@ -37,9 +37,10 @@ public:
     // "low", "medium" or "high" (any case); nothing for anything else.
     static std::optional<QualityLevel> Parse(const std::string& name);
     // The level for a machine whose probe frames (the full view at High)
-    // took `medianFrameMs`: High if it already makes 60 Hz with room to
-    // spare, Medium if lighter shading and a smaller view get it there, Low otherwise.
-    static QualityLevel ForProbe(double medianFrameMs);
+    // took `medianFrameMs`: High if it already makes the paced rate (a frame
+    // every `frameIntervalMs`, 60 Hz unless told) with room to spare, Medium
+    // if lighter shading and a smaller view get it there, Low otherwise.
+    static QualityLevel ForProbe(double medianFrameMs, double frameIntervalMs = 1000.0 / 60.0);
 };
 
 } // namespace frontend

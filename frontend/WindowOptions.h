@@ -13,7 +13,9 @@ struct WindowOptions {
     // SDL's offscreen video driver (EGL, no window system): CI, screenshots and benchmarks.
     bool IsOffscreen = false;
     bool IsVsync = true;
-    // Frames per second kept when vsync is unavailable (or off).
+    // Frames per second kept when vsync is unavailable (or off), and then
+    // the rate the adaptive view scale and the quality probe aim at (under
+    // vsync they aim at the display's).
     int FrameCap = 60;
     bool IsAudioEnabled = true;
     // The 3D view is drawn at this fraction of the window's width and height
@@ -22,8 +24,8 @@ struct WindowOptions {
     // phone's GPU.
     float SceneScale = 1.0f;
     // While the game runs, the 3D view's scale follows the frame time: it
-    // steps down (to MinSceneScale) when frames take longer than the 60 Hz
-    // budget and back up (to SceneScale) when there is time to spare.
+    // steps down (to MinSceneScale) when frames take longer than the paced
+    // rate's budget and back up (to SceneScale) when there is time to spare.
     bool IsAdaptiveSceneScale = true;
     float MinSceneScale = 0.5f;
 

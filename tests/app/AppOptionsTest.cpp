@@ -23,6 +23,8 @@ TEST(AppOptionsTest, NumbersThatAreNotWhatTheOptionTakesAreRefused)
         {{"--headless", "--bus", "+"}, "--bus needs a whole number from 1 to 4, not '+'"},
         {{"--bench-frames", "99999999999999999999"}, "--bench-frames needs a whole number from 1 to 1000000"},
         {{"--view-scale", "nan"}, "--view-scale needs a number from 0.25 to 1, not 'nan'"},
+        {{"--frame-rate", "29"}, "--frame-rate needs a whole number from 30 to 240, not '29'"},
+        {{"--headless", "--frame-rate", "120"}, "--frame-rate needs the window"},
     };
     for (const auto& c : cases) {
         AppOptions options;

@@ -44,6 +44,10 @@ TEST(RenderQualityTest, ProbeTimesMapToLevelsAndHighIsTheFullPicture)
     EXPECT_EQ(RenderQuality::ForProbe(12.1), QualityLevel::Medium);
     EXPECT_EQ(RenderQuality::ForProbe(24.0), QualityLevel::Medium);
     EXPECT_EQ(RenderQuality::ForProbe(45.0), QualityLevel::Low);
+    // Aimed at 120 Hz, the same frames are twice as far over.
+    EXPECT_EQ(RenderQuality::ForProbe(6.0, 1000.0 / 120.0), QualityLevel::High);
+    EXPECT_EQ(RenderQuality::ForProbe(8.0, 1000.0 / 120.0), QualityLevel::Medium);
+    EXPECT_EQ(RenderQuality::ForProbe(12.1, 1000.0 / 120.0), QualityLevel::Low);
 
     // High draws what the renderer draws unconfigured; each step down spends less.
     const RenderQuality high = RenderQuality::Of(QualityLevel::High), plain;

@@ -103,6 +103,57 @@ TEST(ViewScaleMemoryTest, TheScaleStepsAsFarAsTheFrameTimeSays)
             << c.Scale << " at " << c.AverageMs << " ms";
 }
 
+// At another pace the same steps happen at the same shares of a frame.
+TEST(ViewScaleMemoryTest, TheScaleAimsAtThePacedRate)
+{
+    const double at120 = 1000.0 / 120.0;
+    EXPECT_NEAR(frontend::GameWindow::NextSceneScale(0.60f, 10.0, 0.35f, 0.85f, at120), 0.50f, 1e-4);   // fine at 60 Hz, well over at 120
+    EXPECT_NEAR(frontend::GameWindow::NextSceneScale(0.60f, 7.0, 0.35f, 0.85f, at120), 0.60f, 1e-4);
+    EXPECT_NEAR(frontend::GameWindow::NextSceneScale(0.60f, 6.0, 0.35f, 0.85f, at120), 0.65f, 1e-4);
+    EXPECT_NEAR(frontend::GameWindow::NextSceneScale(0.60f, 22.0, 0.35f, 0.85f, 1000.0 / 30.0), 0.65f, 1e-4);
+}
+
+// A frame's cost is the time it kept the machine busy: a paced frame's sleep
+// and, under vsync, the swap's wait for the display are not its work.
+TEST(ViewScaleMemoryTest, AFrameIsJudgedByItsWorkNotItsPace)
+{
+    const double refresh = 1000.0 / 60.0;
+    struct Case {
+        double Wall, Slept, Swap, Refresh, Work;
+    };
+    const Case cases[] = {
+        {16.8, 12.0, 0.0, 0.0, 4.8},        // capped: the sleep goes
+        {22.0, 0.0, 0.0, 0.0, 22.0},        // over the cap: no sleep, all work
+        {16.7, 0.0, 11.0, refresh, 5.7},    // vsync on time: the swap waited
+        {33.4, 0.0, 14.0, refresh, 33.4},   // a missed refresh: what it took
+        {16.7, 0.0, 11.0, 0.0, 16.7},       // no vsync: a slow swap is work
+        {5.0, 6.0, 0.0, 0.0, 0.0},          // never below nothing
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(frontend::GameWindow::FrameWorkMs(c.Wall, c.Slept, c.Swap, c.Refresh), c.Work, 1e-9) << c.Wall << " ms";
+}
+
+// The game's own loop paces frames to 60 a second; frames that do little
+// keep the view where it is, however long the pace makes them.
+TEST(ViewScaleMemoryTest, PacedFramesDoNotShrinkTheView)
+{
+    frontend::WindowOptions options = frontend::WindowOptions::Offscreen(320, 180);
+    options.IsVsync = false;   // the cap's sleep paces them
+    frontend::GameWindow window(options);
+    std::string error;
+    ASSERT_TRUE(window.Open(&error)) << error;
+    engine::Runtime rt;
+    window.Attach(rt);
+    rt.Scenes().Register("Still", [](engine::Runtime& r) { r.CreateObject("A"); });
+    rt.Scenes().LoadNow("Still");
+    window.SetSceneScale(0.8f);
+    int frames = 0;
+    window.Run(rt, [&frames] { return ++frames <= 45; });
+    EXPECT_FLOAT_EQ(window.SceneScale(), 0.8f);
+    EXPECT_NEAR(window.FrameIntervalMs(), 1000.0 / 60.0, 1e-9);
+    window.Detach(rt);
+}
+
 // The first start's probe times eight frames, or three when they are so
 // slow that more would only prolong a slideshow.
 TEST(ViewScaleMemoryTest, TheQualityProbeStopsEarlyOnlyWhenFramesArePlainlySlow)
