@@ -16,6 +16,7 @@
 #include <cstring>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 
 namespace scenes {
 
@@ -56,6 +57,15 @@ void MinimapView::BuildPieces(const world::RoadNetwork& roads)
     for (Piece& p : pieces_)
         GetRuntime().Destroy(*p.Image);
     pieces_.clear();
+    turns_.clear();
+    // Directions told apart by their bits, as the layout compares them.
+    std::unordered_map<uint64_t, int> turnOf;
+    auto bitsOf = [](engine::Vec2 v) {
+        uint64_t bits = 0;
+        static_assert(sizeof v == sizeof bits);
+        std::memcpy(&bits, &v, sizeof bits);
+        return bits;
+    };
     const float step = std::max(PieceMetres, 1.0f);
     for (int r = 0; r < static_cast<int>(roads.Roads().size()); ++r) {
         const float length = roads.RoadLength(r);
@@ -68,6 +78,10 @@ void MinimapView::BuildPieces(const world::RoadNetwork& roads)
             piece.Direction = roads.DirectionAt(r, s);
             piece.Length = each;
             piece.Width = roads.Roads()[r].Width;
+            const auto [known, isNew] = turnOf.try_emplace(bitsOf(piece.Direction), static_cast<int>(turns_.size()));
+            if (isNew)
+                turns_.push_back(Turn{piece.Direction, 0.0f, 0});
+            piece.Turn = known->second;
             piece.Image = &Dot(*roadLayer_, "Road", {1, 1}, {0.82f, 0.84f, 0.88f, 0.95f}, "");
             piece.Rect = piece.Image->GetComponent<engine::RectTransform>();
             // Shown once it is near enough.
@@ -76,6 +90,7 @@ void MinimapView::BuildPieces(const world::RoadNetwork& roads)
         }
     }
     builtFor_ = &roads;
+    hasLaidOut_ = false;
 
     shown_.clear();
     cells_.clear();
@@ -183,6 +198,16 @@ void MinimapView::OnLateUpdate()
     if (glm::length(f) > 1e-3f)
         forward_ = glm::normalize(f);
 
+    const LayoutInputs inputs{centre_, forward_, RadiusPixels, RangeMetres, builtFor_};
+    auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    if (hasLaidOut_ && same(inputs.Centre, laidOut_.Centre) && same(inputs.Forward, laidOut_.Forward) &&
+        same(inputs.Radius, laidOut_.Radius) && same(inputs.Range, laidOut_.Range) && inputs.Roads == laidOut_.Roads) {
+        PlaceMarkers(*level);
+        return;
+    }
+    hasLaidOut_ = true;
+    laidOut_ = inputs;
+
     const float scale = RadiusPixels / std::max(RangeMetres, 1.0f);
     // A piece is shown when it lies whole inside the rim: its centre is then
     // less than (RadiusPixels - 3) / scale metres from the bus. Only pieces
@@ -192,13 +217,15 @@ void MinimapView::OnLateUpdate()
     std::vector<int>& nowShown = next_;
     nowShown.clear();
     ++layout_;
-    turns_.clear();
-    constexpr size_t MaxTurns = 16;   // past that, a direction is turned without looking
+    // MapPoint's sums, with its factors worked out once.
+    const engine::Vec2 right(forward_.y, -forward_.x);
+    const float inside = RadiusPixels - 3.0f;
     for (int i : near_) {
         Piece& piece = pieces_[static_cast<size_t>(i)];
-        const engine::Vec2 p = MapPoint(piece.Centre);
+        const engine::Vec2 d = piece.Centre - centre_;
+        const engine::Vec2 p = engine::Vec2(glm::dot(d, right), -glm::dot(d, forward_)) * scale;
         const float half = piece.Length * 0.5f * scale;
-        if (!(glm::length(p) + half < RadiusPixels - 3.0f))
+        if (!(glm::length(p) + half < inside))
             continue;
         nowShown.push_back(i);
         piece.ShownAt = layout_;
@@ -206,25 +233,26 @@ void MinimapView::OnLateUpdate()
         piece.Rect->AnchoredPosition = p;
         const float width = std::max(piece.Width * scale, 4.0f);
         piece.Rect->SizeDelta = {width, piece.Length * scale + width * 0.5f};
-        auto same = [](const engine::Vec2& a, const engine::Vec2& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
-        const auto known = std::find_if(turns_.begin(), turns_.end(), [&](const Turn& t) { return same(t.Direction, piece.Direction); });
-        if (known != turns_.end()) {
-            piece.Rect->RotationDegrees = known->Degrees;
-            continue;
+        Turn& turn = turns_[static_cast<size_t>(piece.Turn)];
+        if (turn.TurnedAt != layout_) {
+            const engine::Vec2 onScreen(glm::dot(turn.Direction, right), -glm::dot(turn.Direction, forward_));
+            turn.Degrees = glm::degrees(std::atan2(onScreen.x, -onScreen.y));
+            turn.TurnedAt = layout_;
         }
-        const engine::Vec2 right(forward_.y, -forward_.x);
-        const engine::Vec2 onScreen(glm::dot(piece.Direction, right), -glm::dot(piece.Direction, forward_));
-        piece.Rect->RotationDegrees = glm::degrees(std::atan2(onScreen.x, -onScreen.y));
-        if (turns_.size() < MaxTurns)
-            turns_.push_back(Turn{piece.Direction, piece.Rect->RotationDegrees});
+        piece.Rect->RotationDegrees = turn.Degrees;
     }
     for (int i : shown_)
         if (pieces_[static_cast<size_t>(i)].ShownAt != layout_)
             pieces_[static_cast<size_t>(i)].Image->SetActive(false);
     std::swap(shown_, next_);
+    PlaceMarkers(*level);
+}
+
+void MinimapView::PlaceMarkers(const game::LevelData& level)
+{
     // The pick-up's volume goes once the bus has taken the stop.
-    PlaceMarker(*pickUp_, level->Owner().FindChild("PickPoint"));
-    PlaceMarker(*drop_, level->DropPoint);
+    PlaceMarker(*pickUp_, level.Owner().FindChild("PickPoint"));
+    PlaceMarker(*drop_, level.DropPoint);
 }
 
 } // namespace scenes

@@ -9,6 +9,9 @@ namespace engine {
 class RectTransform;
 class SceneObject;
 }
+namespace game {
+class LevelData;
+}
 namespace world {
 class RoadNetwork;
 }
@@ -48,10 +51,12 @@ private:
         engine::SceneObject* Image = nullptr;
         engine::RectTransform* Rect = nullptr;
         uint64_t ShownAt = 0;   // the layout that last showed it
+        int Turn = 0;           // its direction's entry in turns_
     };
     const world::RoadNetwork* Roads() const;
     void BuildPieces(const world::RoadNetwork& roads);
     void PlaceMarker(engine::SceneObject& marker, const engine::SceneObject* goal);
+    void PlaceMarkers(const game::LevelData& level);
 
     // The pieces near a point: those whose centres lie in the grid cells a
     // square of that half size around it touches.
@@ -70,14 +75,29 @@ private:
     uint64_t layout_ = 0;   // counts the frames laid out
     std::vector<int> near_;
     std::vector<int> next_;
-    // This frame's turn of each piece direction met so far: a city's
-    // pieces run along a few directions, and the turn is the same function
-    // of the same direction and heading for each of them.
+    // The pieces' directions, each bit pattern once, and its turn on the
+    // map as of the layout that last worked it out: a city's pieces run
+    // along a few directions, and the turn is the same function of the same
+    // direction and heading for each of them.
     struct Turn {
         engine::Vec2 Direction{0.0f};
         float Degrees = 0.0f;
+        uint64_t TurnedAt = 0;   // the layout that worked Degrees out
     };
     std::vector<Turn> turns_;
+    // What the last layout of the pieces was made from. The pieces are this
+    // view's own, and a layout is a function of these alone (the turns too),
+    // so a frame that finds them bit for bit the same (no physics step since,
+    // or the bus at rest) would set every piece as it stands: it is left out.
+    struct LayoutInputs {
+        engine::Vec2 Centre{0.0f};
+        engine::Vec2 Forward{0.0f};
+        float Radius = 0.0f;
+        float Range = 0.0f;
+        const world::RoadNetwork* Roads = nullptr;
+    };
+    bool hasLaidOut_ = false;
+    LayoutInputs laidOut_;
     engine::SceneObject* roadLayer_ = nullptr;
     engine::SceneObject* pickUp_ = nullptr;
     engine::SceneObject* drop_ = nullptr;
