@@ -160,13 +160,11 @@ bool GameWindow::Open(std::string* error)
 
     // Vsync paces the frames when the driver has it; otherwise PaceFrame sleeps.
     isVsyncActive_ = options_.IsVsync && SDL_GL_SetSwapInterval(1) == 0 && SDL_GL_GetSwapInterval() == 1;
-    // The rate frames are judged against: the display's under vsync (60 Hz
-    // when it does not say), the cap's otherwise.
+    // The rate frames are judged against: the display's under vsync, the
+    // cap's otherwise or when the display does not say.
     int rate = options_.FrameCap > 0 ? options_.FrameCap : 60;
-    if (isVsyncActive_) {
-        SDL_DisplayMode mode{};
-        rate = SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
-    }
+    if (SDL_DisplayMode mode{}; isVsyncActive_ && SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0)
+        rate = mode.refresh_rate;
     frameIntervalMs_ = 1000.0 / std::clamp(rate, 30, 240);
 
     std::string why;

@@ -111,7 +111,7 @@ public:
     // took what the wall clock says).
     static double FrameWorkMs(double wallMs, double sleptMs, double swapMs, double refreshMs);
     // The time between frames the game aims at: the display's refresh under
-    // vsync, else the frame cap's.
+    // vsync, else (or when the display does not say) the frame cap's.
     double FrameIntervalMs() const { return frameIntervalMs_; }
     // Whether the first start's quality probe has timed enough frames of the
     // 3D view (`frameMs`, in order) to choose the level.

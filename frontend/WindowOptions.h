@@ -13,9 +13,9 @@ struct WindowOptions {
     // SDL's offscreen video driver (EGL, no window system): CI, screenshots and benchmarks.
     bool IsOffscreen = false;
     bool IsVsync = true;
-    // Frames per second kept when vsync is unavailable (or off), and then
-    // the rate the adaptive view scale and the quality probe aim at (under
-    // vsync they aim at the display's).
+    // Frames per second kept when vsync is unavailable (or off), and the
+    // rate the adaptive view scale and the quality probe aim at (under vsync
+    // the display's refresh, when it says what that is).
     int FrameCap = 60;
     bool IsAudioEnabled = true;
     // The 3D view is drawn at this fraction of the window's width and height
