@@ -653,11 +653,24 @@ void GameWindow::DrawComplete(engine::Runtime& rt)
 
 void GameWindow::PaceFrame(uint64_t frameStart)
 {
-    if (isVsyncActive_ || options_.FrameCap <= 0)
-        return;
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-    const double budget = 1.0 / std::clamp(options_.FrameCap, 30, 240);
     const double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / freq;
+    if (isVsyncActive_) {
+        // Some drivers take the swap interval and never wait (a window
+        // system with no display behind it): a run of frames far quicker
+        // than the refresh means the swap does not pace them, and the cap does.
+        constexpr int UnpacedFramesToTrust = 30;
+        unpacedFrames_ = spent * 1000.0 < frameIntervalMs_ * 0.5 ? unpacedFrames_ + 1 : 0;
+        if (unpacedFrames_ < UnpacedFramesToTrust)
+            return;
+        isVsyncActive_ = false;
+        frameIntervalMs_ = 1000.0 / std::clamp(options_.FrameCap > 0 ? options_.FrameCap : 60, 30, 240);
+        if (attached_)
+            attached_->Log().Write("vsync does not pace the frames: capped at " + std::to_string(std::lround(1000.0 / frameIntervalMs_)) + " a second");
+    }
+    if (options_.FrameCap <= 0)
+        return;
+    const double budget = 1.0 / std::clamp(options_.FrameCap, 30, 240);
     if (spent >= budget)
         return;
     const uint64_t before = SDL_GetPerformanceCounter();

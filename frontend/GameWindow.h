@@ -214,6 +214,7 @@ private:
     double frameIntervalMs_ = 1000.0 / 60.0;
     double sleptMs_ = 0.0;
     double swapWaitMs_ = 0.0;
+    int unpacedFrames_ = 0;
     void SwapAndNote();
     // The work of the frame since `counter` (and the pauses summed then).
     struct FrameMark {

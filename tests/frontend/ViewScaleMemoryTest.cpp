@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -151,6 +152,34 @@ TEST(ViewScaleMemoryTest, PacedFramesDoNotShrinkTheView)
     window.Run(rt, [&frames] { return ++frames <= 45; });
     EXPECT_FLOAT_EQ(window.SceneScale(), 0.8f);
     EXPECT_NEAR(window.FrameIntervalMs(), 1000.0 / 60.0, 1e-9);
+    window.Detach(rt);
+}
+
+// A swap interval the driver takes but never waits for (the offscreen
+// driver's) does not leave the loop running flat out: the cap takes over.
+TEST(ViewScaleMemoryTest, AVsyncThatNeverWaitsGivesWayToTheCap)
+{
+    frontend::GameWindow window(frontend::WindowOptions::Offscreen(320, 180));
+    std::string error;
+    ASSERT_TRUE(window.Open(&error)) << error;
+    engine::Runtime rt;
+    window.Attach(rt);
+    rt.Scenes().Register("Still", [](engine::Runtime& r) { r.CreateObject("A"); });
+    rt.Scenes().LoadNow("Still");
+    // Frames until the window stops trusting the swap (30 quick ones in a
+    // row; a loaded machine may take more), then 20 more, timed.
+    int frames = 0, cappedFrames = 0;
+    std::chrono::steady_clock::time_point cappedSince;
+    window.Run(rt, [&] {
+        if (window.IsVsyncActive())
+            return ++frames < 600;
+        if (cappedFrames++ == 0)
+            cappedSince = std::chrono::steady_clock::now();
+        return cappedFrames <= 20;
+    });
+    EXPECT_FALSE(window.IsVsyncActive());
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - cappedSince).count();
+    EXPECT_GE(ms, 20 * 15.0);
     window.Detach(rt);
 }
 
