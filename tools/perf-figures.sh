@@ -32,6 +32,19 @@ for cores in all two; do
             echo "frames $cores cores, $mode level 1, $start start: $(grep '^frames' "$WORK/out"); peak RSS ${rss} MB"
         done
     done
+    # The same aimed at 120 frames a second (as on a 120 Hz display): the
+    # view's scale then spends no more of a frame than 1/120 s allows.
+    if [ $cores = all ]; then
+        for mode in green snow city; do
+            data="$WORK/$mode-$cores-120"
+            for start in first second; do
+                /usr/bin/time -f "peak_rss_mb %M" "$BIN" --offscreen --mode $mode --level 1 --bench-frames 400 --frame-rate 120 \
+                    --data-dir "$data" > "$WORK/out" 2> "$WORK/err"
+                rss=$(awk '/peak_rss_mb/ { printf "%.0f", $2 / 1024 }' "$WORK/err")
+                echo "frames $cores cores at --frame-rate 120, $mode level 1, $start start: $(grep '^frames' "$WORK/out"); peak RSS ${rss} MB"
+            done
+        done
+    fi
     # The menus at the quality this machine chose for the levels (a script
     # otherwise draws at High).
     level=$(awk '{ print $NF }' "$WORK/green-$cores/render-quality" 2>/dev/null)
