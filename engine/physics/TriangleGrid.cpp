@@ -150,17 +150,23 @@ size_t TriangleGrid::MemoryBytes() const
     return cellStart_.capacity() * sizeof(uint32_t) + cellLeaves_.capacity() * sizeof(uint32_t) + cellHeights_.capacity() * sizeof(Heights);
 }
 
-int TriangleGrid::Column(float x) const
+namespace {
+
+// floor(c) clamped to 0 .. last, without the floor (a library call here):
+// floor(c) <= 0 exactly when c < 1, floor(c) >= last exactly when c >= last
+// (a whole number), and between them the cast's truncation is the floor.
+int ClampedFloor(float c, int last)
 {
-    const float c = std::floor((x - originX_) * inverseCell_);
-    return c <= 0.0f ? 0 : c >= static_cast<float>(columns_ - 1) ? columns_ - 1 : static_cast<int>(c);
+    if (!(c >= 1.0f))
+        return 0;
+    return c >= static_cast<float>(last) ? last : static_cast<int>(c);
 }
 
-int TriangleGrid::Row(float z) const
-{
-    const float r = std::floor((z - originZ_) * inverseCell_);
-    return r <= 0.0f ? 0 : r >= static_cast<float>(rows_ - 1) ? rows_ - 1 : static_cast<int>(r);
-}
+} // namespace
+
+int TriangleGrid::Column(float x) const { return ClampedFloor((x - originX_) * inverseCell_, columns_ - 1); }
+
+int TriangleGrid::Row(float z) const { return ClampedFloor((z - originZ_) * inverseCell_, rows_ - 1); }
 
 template <typename Keep>
 void TriangleGrid::AddRow(int row, float x0, float x1, Heights heights, const Keep& keep, std::vector<uint32_t>& out) const
