@@ -5,6 +5,8 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
+#include <algorithm>
+
 namespace frontend {
 
 using engine::Vec3;
@@ -97,8 +99,17 @@ void ParticlePass::Draw(const std::vector<const engine::ParticleEmitter*>& emitt
                          {p.Position.x, p.Position.y, p.Position.z, p.Size, p.Color.r, p.Color.g, p.Color.b, p.Color.a});
     const GLsizei count = static_cast<GLsizei>(data_.size() / FloatsPerParticle);
     stats.Particles = count;
-    if (count == 0)
-        return;
+    if (count == 0) {
+        if (hasDrawn_)
+            return;
+        // The first 3D frame draws one particle of size 0 (no pixels) when
+        // there are none yet: the driver builds this pass's shader variants
+        // with the scene's others, on its first frame, rather than when the
+        // first particle appears some frames into play, whose compiles would
+        // bring the compiler's pages back on top of a fuller memory.
+        data_.assign(FloatsPerParticle, 0.0f);
+    }
+    hasDrawn_ = true;
     glUniformMatrix4fv(program_.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(view.ViewProjection));
     // The camera's right and up in the world are the first two rows of the view.
     const engine::Mat4& v = view.View;
@@ -113,10 +124,11 @@ void ParticlePass::Draw(const std::vector<const engine::ParticleEmitter*>& emitt
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
-    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, count);
+    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, std::max<GLsizei>(count, 1));
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    ++stats.DrawCalls;
+    if (count > 0)
+        ++stats.DrawCalls;
 }
 
 } // namespace frontend

@@ -33,6 +33,7 @@ private:
     GLuint vao_ = 0;
     GLuint buffer_ = 0;
     std::vector<float> data_;   // this frame's particles as uploaded, kept to reuse its room
+    bool hasDrawn_ = false;     // the driver has built its shader variants for this pass
 };
 
 } // namespace frontend
