@@ -7,10 +7,71 @@
 
 namespace frontend {
 
+// One depth buffer and the framebuffers it is attached to.
+struct FrameTarget::SharedDepth {
+    GLuint Renderbuffer = 0;
+    int Width = 0;
+    int Height = 0;
+    std::vector<GLuint> Framebuffers;
+
+    ~SharedDepth() { Drop(); }
+
+    // Attaches the buffer to `fbo`, made at `width` x `height` first (and
+    // taken off every framebuffer that held it at another size).
+    void AttachTo(GLuint fbo, int width, int height)
+    {
+        if (Renderbuffer && (width != Width || height != Height)) {
+            for (GLuint f : Framebuffers) {
+                glBindFramebuffer(GL_FRAMEBUFFER, f);
+                glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
+            }
+            Drop();
+        }
+        if (!Renderbuffer) {
+            glGenRenderbuffers(1, &Renderbuffer);
+            glBindRenderbuffer(GL_RENDERBUFFER, Renderbuffer);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, 0, GL_DEPTH_COMPONENT24, width, height);
+            Width = width;
+            Height = height;
+        }
+        if (std::find(Framebuffers.begin(), Framebuffers.end(), fbo) == Framebuffers.end()) {
+            glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, Renderbuffer);
+            Framebuffers.push_back(fbo);
+        }
+    }
+
+    // `fbo` is deleted; the buffer goes with the last framebuffer it had.
+    void Forget(GLuint fbo)
+    {
+        Framebuffers.erase(std::remove(Framebuffers.begin(), Framebuffers.end(), fbo), Framebuffers.end());
+        if (Framebuffers.empty())
+            Drop();
+    }
+
+    void Drop()
+    {
+        if (Renderbuffer)
+            glDeleteRenderbuffers(1, &Renderbuffer);
+        Renderbuffer = 0;
+        Width = Height = 0;
+        Framebuffers.clear();
+    }
+};
+
 FrameTarget::~FrameTarget() { Free(); }
+
+void FrameTarget::ShareDepthWith(FrameTarget& other)
+{
+    if (!other.sharedDepth_)
+        other.sharedDepth_ = std::make_shared<SharedDepth>();
+    sharedDepth_ = other.sharedDepth_;
+}
 
 void FrameTarget::Free()
 {
+    if (fbo_ && sharedDepth_)
+        sharedDepth_->Forget(fbo_);
     if (fbo_)
         glDeleteFramebuffers(1, &fbo_);
     if (color_)
@@ -115,7 +176,7 @@ bool FrameTarget::Resize(int width, int height)
     // A multisampled target resolves into a colour buffer alone: its depth
     // lives with the samples.
     const bool isMultisampled = samples_ > 1;
-    bool ok = MakeBuffers(width, height, 0, fbo_, color_, depth_, !isMultisampled);
+    bool ok = MakeBuffers(width, height, 0, fbo_, color_, depth_, !isMultisampled && !sharedDepth_);
     if (ok && isMultisampled) {
         ok = MakeBuffers(width, height, samples_, msFbo_, msColor_, msDepth_, true);
         madeSamples_ = samples_;
@@ -136,6 +197,8 @@ void FrameTarget::Bind() const
         isResolved_ = false;
         return;
     }
+    if (sharedDepth_ && fbo_)
+        sharedDepth_->AttachTo(fbo_, width_, height_);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
 }
 
@@ -190,6 +253,30 @@ void FrameTarget::CopyFromWindow(int windowWidth, int windowHeight) const
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     // The copy is the frame now, whatever the samples held.
     isResolved_ = true;
+}
+
+void FrameTarget::ClearAsFrames(int frames) const
+{
+    // A software rasteriser keeps each frame it was handed (the buffers it
+    // drew into and sampled, the compiled shaders it ran, the frame's binned
+    // commands) until it records a new frame in that frame's place, and it
+    // takes the first finished place it finds: places that a burst of frames
+    // once filled hold their last frame long after. Frames queued behind one
+    // still being drawn each take the next finished place, so after this
+    // target's clear (some work for the rasteriser) a run of one-pixel
+    // clears lets go of what the earlier frames held.
+    FrameTarget pixel;
+    if (!pixel.Resize(1, 1))
+        return;
+    Bind();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glFlush();
+    for (int i = 0; i < frames; ++i) {
+        pixel.Bind();
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glFlush();
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 std::vector<uint8_t> FrameTarget::ReadPixels() const

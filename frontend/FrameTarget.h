@@ -2,6 +2,7 @@
 #include "frontend/GlApi.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace frontend {
@@ -25,6 +26,13 @@ public:
 
     // (Re)creates the buffers when the size (or the sample count) changes.
     bool Resize(int width, int height);
+    // Draws with one depth buffer together with `other` (and whatever
+    // shares it already) from the next Resize on, instead of a buffer of its
+    // own: targets drawn into one after the other need only one between
+    // them, since a view's depth serves while it is drawn and never after.
+    // Bind attaches it, made again at the target's size when that differs.
+    // Without multisampling only (a multisampled target keeps its own).
+    void ShareDepthWith(FrameTarget& other);
     // Samples per pixel from the next Resize on: 1 (the default) draws
     // straight into the plain buffer. Clamped to what the driver offers.
     void SetSamples(int samples);
@@ -49,6 +57,9 @@ public:
     // Copies the window's framebuffer (same size) into this target (into
     // its resolved buffer when multisampled).
     void CopyFromWindow(int windowWidth, int windowHeight) const;
+    // Clears the target `frames` times, each cleared frame flushed to the
+    // driver on its own (see the definition), and leaves no framebuffer bound.
+    void ClearAsFrames(int frames) const;
     // RGBA8 rows, top row first.
     std::vector<uint8_t> ReadPixels() const;
     // The frame's colour as a texture (resolved first when multisampled), for
@@ -62,6 +73,7 @@ public:
     int Height() const { return height_; }
 
 private:
+    struct SharedDepth;
     void Free();
     // The plain buffers (the colour a texture): drawn into without
     // multisampling, resolved into with it.
@@ -72,6 +84,8 @@ private:
     GLuint msFbo_ = 0;
     GLuint msColor_ = 0;
     GLuint msDepth_ = 0;
+    // The depth buffer shared with other targets, if any (see ShareDepthWith).
+    std::shared_ptr<SharedDepth> sharedDepth_;
     int samples_ = 1;
     int madeSamples_ = 1;
     mutable bool isResolved_ = true;

@@ -170,6 +170,8 @@ bool GameWindow::Open(std::string* error)
     std::string why;
     for (auto& t : sceneTargets_)
         t = std::make_unique<FrameTarget>();
+    // The two views are drawn into in turn: one depth buffer serves both.
+    sceneTargets_[1]->ShareDepthWith(*sceneTargets_[0]);
     SetSceneScale(options_.SceneScale);
     maxSceneScale_ = options_.SceneScale;
     renderer_ = std::make_unique<Renderer>();
@@ -277,12 +279,19 @@ void GameWindow::ProbeQuality(bool isContinuing)
         for (auto& t : sceneTargets_)
             t->Resize(0, 0);
         hasShownScene_ = false;
-        // The driver lets go of a deleted buffer once the frames that drew
-        // with it are finished: waiting for them here (the next frame would
-        // wait for its own view anyway) frees the old views before that
-        // frame's compiles rather than during them.
-        glFinish();
     }
+    // The driver lets go of what the probe's frames used (their views,
+    // High's shadow maps and programs, their binned commands) only once
+    // those frames are recorded over: a run of cleared frames does that (see
+    // FrameTarget::ClearAsFrames), starting with the view drawn next, which
+    // that frame clears anyway. Waiting for them here (the next frame would
+    // wait for its own view anyway) frees the old ones before that frame's
+    // compiles rather than some frames into the level.
+    constexpr int ClearedFrames = 8;
+    FrameTarget& next = *sceneTargets_[sceneIndex_];
+    if (next.Resize(SceneSize(drawableWidth_, options_.SceneScale), SceneSize(drawableHeight_, options_.SceneScale)))
+        next.ClearAsFrames(ClearedFrames);
+    glFinish();
     if (onQualityMeasured_)
         onQualityMeasured_(quality_);
 }

@@ -153,6 +153,59 @@ TEST_F(FrameTargetTest, AMultisampledViewStretchesAndPresentsResolved)
     EXPECT_LT(difference / static_cast<long>(Size * Size), 8);
 }
 
+// The triangle drawn twice at the same depth with a strict depth test, the
+// colour cleared in between: a working depth buffer keeps the second draw
+// out (no white), a missing one lets it through.
+bool DepthHoldsBack(frontend::FrameTarget& target, frontend::ShaderProgram& program, GLuint vao)
+{
+    target.Bind();
+    glViewport(0, 0, target.Width(), target.Height());
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    program.Use();
+    glBindVertexArray(vao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glDisable(GL_DEPTH_TEST);
+    const std::vector<uint8_t> px = target.ReadPixels();
+    for (size_t i = 0; i < px.size(); i += 4)
+        if (px[i] > 8)
+            return false;
+    return !px.empty();
+}
+
+TEST_F(FrameTargetTest, TargetsSharingADepthBufferEachDepthTestAtTheirOwnSize)
+{
+    frontend::FrameTarget a, b, c;
+    b.ShareDepthWith(a);
+    c.ShareDepthWith(b);
+    ASSERT_TRUE(a.Resize(Size, Size));
+    ASSERT_TRUE(b.Resize(Size / 2, Size / 2));
+    ASSERT_TRUE(c.Resize(Size, Size));
+    // In turn, each at its size; a after b's smaller size has its own again.
+    EXPECT_TRUE(DepthHoldsBack(a, program, vao));
+    EXPECT_TRUE(DepthHoldsBack(b, program, vao));
+    EXPECT_TRUE(DepthHoldsBack(a, program, vao));
+    EXPECT_TRUE(DepthHoldsBack(c, program, vao));
+    // A sharer freed and made again, and one drawn after the others went.
+    ASSERT_TRUE(a.Resize(Size / 4, Size / 4));
+    EXPECT_TRUE(DepthHoldsBack(a, program, vao));
+    b.Resize(0, 0);
+    c.Resize(0, 0);
+    EXPECT_TRUE(DepthHoldsBack(a, program, vao));
+    // With its depth buffer taken off, a target lets the second draw through.
+    frontend::FrameTarget none;
+    ASSERT_TRUE(none.Resize(Size, Size));
+    none.Bind();
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
+    EXPECT_FALSE(DepthHoldsBack(none, program, vao));
+}
+
 TEST_F(FrameTargetTest, SampleCountsAreKeptWithinWhatTheDriverOffers)
 {
     GLint most = 0;
