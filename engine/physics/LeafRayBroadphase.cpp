@@ -1,10 +1,9 @@
-#include "engine/physics/LeafRayTest.h"
+#include "engine/physics/LeafRayBroadphase.h"
 
-#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <LinearMath/btAabbUtil2.h>
 
-#include <array>
 #include <cmath>
+#include <cstring>
 
 namespace engine {
 
@@ -15,88 +14,104 @@ bool IsOrdered(const btVector3& v) { return !std::isnan(v.x()) && !std::isnan(v.
 
 } // namespace
 
-bool LeafRayTest(const btDbvtBroadphase& broadphase, const btVector3& rayFromWorld, const btVector3& rayToWorld,
-                 btCollisionWorld::RayResultCallback& callback)
+btBroadphaseProxy* LeafRayBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType, void* userPtr,
+                                                  int collisionFilterGroup, int collisionFilterMask, btDispatcher* dispatcher)
 {
-    const btDbvt* sets[2] = {&broadphase.m_sets[0], &broadphase.m_sets[1]};
-    if (sets[0]->m_leaves + sets[1]->m_leaves > LeafRayTestMaxLeaves)
-        return false;
-    if (!IsFinite(rayFromWorld) || !IsFinite(rayToWorld))
-        return false;
+    known_ = false;
+    return btDbvtBroadphase::createProxy(aabbMin, aabbMax, shapeType, userPtr, collisionFilterGroup, collisionFilterMask, dispatcher);
+}
 
-    // btCollisionWorld::rayTest's btSingleRayCallback, as it sets the ray up.
-    btTransform rayFromTrans;
-    rayFromTrans.setIdentity();
-    rayFromTrans.setOrigin(rayFromWorld);
-    btTransform rayToTrans;
-    rayToTrans.setIdentity();
-    rayToTrans.setOrigin(rayToWorld);
-    btVector3 rayDir = (rayToWorld - rayFromWorld);
-    rayDir.normalize();
-    btVector3 rayDirectionInverse;
-    rayDirectionInverse[0] = rayDir[0] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / rayDir[0];
-    rayDirectionInverse[1] = rayDir[1] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / rayDir[1];
-    rayDirectionInverse[2] = rayDir[2] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / rayDir[2];
-    unsigned int signs[3];
-    signs[0] = rayDirectionInverse[0] < 0.0;
-    signs[1] = rayDirectionInverse[1] < 0.0;
-    signs[2] = rayDirectionInverse[2] < 0.0;
-    const btScalar lambdaMax = rayDir.dot(rayToWorld - rayFromWorld);
-    if (!IsFinite(rayDirectionInverse) || !std::isfinite(lambdaMax))
-        return false;
+void LeafRayBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher)
+{
+    known_ = false;
+    btDbvtBroadphase::destroyProxy(proxy, dispatcher);
+}
 
-    // The leaves whose boxes pass, tree 0 then tree 1, each in the order of
-    // btDbvt::rayTestInternal's walk (a node's second child before its
-    // first). The walk depends on the ray alone, not on what the callback
-    // has found, so the leaves can be gathered before any is handed on.
-    // A tree of n leaves has 2n - 1 nodes, and the stack never holds more.
-    std::array<const btDbvtNode*, 2 * LeafRayTestMaxLeaves> stack;
-    std::array<const btDbvtNode*, LeafRayTestMaxLeaves> passed;
-    int passedCount = 0;
-    const btVector3 aabbMin(0, 0, 0);
-    const btVector3 aabbMax(0, 0, 0);
-    for (const btDbvt* set : sets) {
-        if (!set->m_root)
+void LeafRayBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax, btDispatcher* dispatcher)
+{
+    known_ = false;
+    btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
+}
+
+void LeafRayBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher)
+{
+    known_ = false;
+    btDbvtBroadphase::calculateOverlappingPairs(dispatcher);
+}
+
+void LeafRayBroadphase::resetPool(btDispatcher* dispatcher)
+{
+    known_ = false;
+    btDbvtBroadphase::resetPool(dispatcher);
+}
+
+bool LeafRayBroadphase::Leaves()
+{
+    if (known_)
+        return usable_;
+    known_ = true;
+    usable_ = false;
+    leaves_.clear();
+    if (m_sets[0].m_leaves + m_sets[1].m_leaves > MaxLeaves)
+        return false;
+    // btDbvt::rayTestInternal's order: pop a node, push its first child then
+    // its second.
+    for (const btDbvt& set : m_sets) {
+        if (!set.m_root)
             continue;
-        int depth = 0;
-        stack[depth++] = set->m_root;
-        do {
-            const btDbvtNode* node = stack[--depth];
+        stack_.clear();
+        stack_.push_back(set.m_root);
+        while (!stack_.empty()) {
+            const btDbvtNode* node = stack_.back();
+            stack_.pop_back();
             if (node->isinternal()) {
-                if (depth + 2 > static_cast<int>(stack.size()))
-                    return false;
-                stack[depth++] = node->childs[0];
-                stack[depth++] = node->childs[1];
+                stack_.push_back(node->childs[0]);
+                stack_.push_back(node->childs[1]);
                 continue;
             }
             // A box above holds no NaN unless a leaf's does (boxes are merged
             // by min and max): with none here, the ordering argument holds.
             if (!IsOrdered(node->volume.Mins()) || !IsOrdered(node->volume.Maxs()))
                 return false;
-            btVector3 bounds[2];
-            bounds[0] = node->volume.Mins() - aabbMax;
-            bounds[1] = node->volume.Maxs() - aabbMin;
-            btScalar tmin = 1.f, lambdaMin = 0.f;
-            if (btRayAabb2(rayFromWorld, rayDirectionInverse, signs, bounds, tmin, lambdaMin, lambdaMax)) {
-                if (passedCount == static_cast<int>(passed.size()))
-                    return false;
-                passed[passedCount++] = node;
-            }
-        } while (depth);
+            leaves_.push_back(node);
+        }
     }
+    usable_ = static_cast<int>(leaves_.size()) == m_sets[0].m_leaves + m_sets[1].m_leaves;
+    return usable_;
+}
 
-    // btSingleRayCallback::process for each.
-    for (int i = 0; i < passedCount; ++i) {
-        // Bullet stops testing once a hit at the ray's start is found.
-        if (callback.m_closestHitFraction == btScalar(0.f))
-            break;
-        const auto* proxy = static_cast<const btBroadphaseProxy*>(passed[i]->data);
-        auto* collisionObject = static_cast<btCollisionObject*>(proxy->m_clientObject);
-        if (callback.needsCollision(collisionObject->getBroadphaseHandle()))
-            btCollisionWorld::rayTestSingle(rayFromTrans, rayToTrans, collisionObject, collisionObject->getCollisionShape(),
-                                            collisionObject->getWorldTransform(), callback);
+void LeafRayBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& rayCallback,
+                                const btVector3& aabbMin, const btVector3& aabbMax)
+{
+    const btVector3& inverse = rayCallback.m_rayDirectionInverse;
+    const bool isOrdered = IsFinite(rayFrom) && IsFinite(inverse) && inverse.x() != 0 && inverse.y() != 0 && inverse.z() != 0 &&
+                           std::isfinite(rayCallback.m_lambda_max) && IsFinite(aabbMin) && IsFinite(aabbMax);
+    if (!isOrdered || !Leaves()) {
+        btDbvtBroadphase::rayTest(rayFrom, rayTo, rayCallback, aabbMin, aabbMax);
+        return;
     }
-    return true;
+    // BroadphaseRayTester::Process for each leaf btDbvt::rayTestInternal
+    // would reach, with its test of the leaf's box. (A callback may cast a
+    // ray of its own, which reads the same list.)
+    // A ray's box is (+0, +0, +0) at both corners, and x - +0 is x for
+    // every x that is not NaN (-0 too): the leaves' boxes are then used as
+    // they are.
+    const btScalar zero[8] = {};
+    const bool isRay = std::memcmp(&aabbMin[0], zero, 3 * sizeof(btScalar)) == 0 && std::memcmp(&aabbMax[0], zero, 3 * sizeof(btScalar)) == 0;
+    for (size_t i = 0; i < leaves_.size(); ++i) {
+        const btDbvtNode* leaf = leaves_[i];
+        btVector3 bounds[2];
+        if (isRay) {
+            bounds[0] = leaf->volume.Mins();
+            bounds[1] = leaf->volume.Maxs();
+        } else {
+            bounds[0] = leaf->volume.Mins() - aabbMax;
+            bounds[1] = leaf->volume.Maxs() - aabbMin;
+        }
+        btScalar tmin = 1.f, lambdaMin = 0.f;
+        if (btRayAabb2(rayFrom, inverse, rayCallback.m_signs, bounds, tmin, lambdaMin, rayCallback.m_lambda_max))
+            rayCallback.process(static_cast<btDbvtProxy*>(leaf->data));
+    }
 }
 
 } // namespace engine

@@ -5,7 +5,7 @@
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/GriddedMeshShape.h"
-#include "engine/physics/LeafRayTest.h"
+#include "engine/physics/LeafRayBroadphase.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsInternal.h"
 
@@ -305,22 +305,9 @@ private:
 // their object, which updates their bounds there and then, so only bodies
 // are updated here. Resting scenery then settles in the broadphase's tree of
 // fixed objects, as Bullet intends, instead of being re-inserted every step.
-//
-// Rays (the wheels', the cameras', the game's) walk only the broadphase's
-// leaves while it holds few objects, with Bullet's calls (LeafRayTest.h).
 class EngineDynamicsWorld : public btDiscreteDynamicsWorld {
 public:
-    EngineDynamicsWorld(btDispatcher* dispatcher, btDbvtBroadphase* broadphase, btConstraintSolver* solver,
-                        btCollisionConfiguration* config)
-        : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config), dbvt_(*broadphase)
-    {
-    }
-
-    void rayTest(const btVector3& rayFromWorld, const btVector3& rayToWorld, RayResultCallback& resultCallback) const override
-    {
-        if (!LeafRayTest(dbvt_, rayFromWorld, rayToWorld, resultCallback))
-            btDiscreteDynamicsWorld::rayTest(rayFromWorld, rayToWorld, resultCallback);
-    }
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
 
     void updateAabbs() override
     {
@@ -330,9 +317,6 @@ public:
                 updateSingleAabb(object);
         }
     }
-
-private:
-    const btDbvtBroadphase& dbvt_;
 };
 
 // The layer filter, and no pairs at all between two pieces of scenery: they
@@ -412,11 +396,11 @@ PhysicsWorld::PhysicsWorld(Runtime& runtime) : runtime_(runtime)
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<ContactDispatcher>(config_.get());
     ghostCallback_ = std::make_unique<btGhostPairCallback>();
-    auto broadphase = std::make_unique<btDbvtBroadphase>();
-    btDbvtBroadphase& dbvt = *broadphase;
-    broadphase_ = std::move(broadphase);
+    // Rays (the wheels', the cameras', the game's) test only its leaves
+    // while it holds few objects, with Bullet's calls (LeafRayBroadphase.h).
+    broadphase_ = std::make_unique<LeafRayBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world_ = std::make_unique<EngineDynamicsWorld>(dispatcher_.get(), &dbvt, solver_.get(), config_.get());
+    world_ = std::make_unique<EngineDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
     world_->setGravity(btVector3(0, -9.81f, 0));
     // Ghost objects only learn their overlaps through this callback.
     broadphase_->getOverlappingPairCache()->setInternalGhostPairCallback(ghostCallback_.get());

@@ -1,10 +1,10 @@
 // The leaf walk stands in for Bullet's broadphase walk in every ray the game
-// casts: for any ray it must ask the callback about the same objects in the
-// same order and hand it the same hits, bit for bit, as
-// btCollisionWorld::rayTest does, with bodies in the broadphase's moving tree
-// and scenery in its fixed one; and it must leave a world it cannot answer
-// for to Bullet, untouched.
-#include "engine/physics/LeafRayTest.h"
+// casts: for any ray or box cast it must ask the callback about the same
+// objects in the same order and so hand it the same hits, bit for bit, as
+// Bullet's walk of the same trees does, with bodies in the broadphase's
+// moving tree and scenery in its fixed one, after things move, and in worlds
+// it leaves to Bullet (many objects, a NaN box).
+#include "engine/physics/LeafRayBroadphase.h"
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <btBulletCollisionCommon.h>
@@ -47,10 +47,40 @@ struct Recorder : Base {
 using Closest = Recorder<btCollisionWorld::ClosestRayResultCallback>;
 using AllHits = Recorder<btCollisionWorld::AllHitsRayResultCallback>;
 
+struct SweepRecorder : btCollisionWorld::ClosestConvexResultCallback {
+    using ClosestConvexResultCallback::ClosestConvexResultCallback;
+    mutable std::vector<uint64_t> Log;
+    bool needsCollision(btBroadphaseProxy* proxy) const override
+    {
+        Log.push_back(reinterpret_cast<uintptr_t>(proxy));
+        return ClosestConvexResultCallback::needsCollision(proxy);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override
+    {
+        uint32_t bits;
+        std::memcpy(&bits, &r.m_hitFraction, 4);
+        Log.push_back(bits);
+        return ClosestConvexResultCallback::addSingleResult(r, normalInWorld);
+    }
+};
+
+// The same trees walked either way.
+struct Switchable : LeafRayBroadphase {
+    bool UseBullet = false;
+    void rayTest(const btVector3& from, const btVector3& to, btBroadphaseRayCallback& callback, const btVector3& aabbMin,
+                 const btVector3& aabbMax) override
+    {
+        if (UseBullet)
+            btDbvtBroadphase::rayTest(from, to, callback, aabbMin, aabbMax);
+        else
+            LeafRayBroadphase::rayTest(from, to, callback, aabbMin, aabbMax);
+    }
+};
+
 struct World {
     btDefaultCollisionConfiguration Config;
     btCollisionDispatcher Dispatcher{&Config};
-    btDbvtBroadphase Broadphase;
+    Switchable Broadphase;
     btCollisionWorld Bullet{&Dispatcher, &Broadphase, &Config};
     std::vector<std::unique_ptr<btCollisionShape>> Shapes;
     std::vector<std::unique_ptr<btCollisionObject>> Objects;
@@ -123,6 +153,18 @@ struct World {
         }
         Bullet.performDiscreteCollisionDetection();
     }
+    // Props carried across the world, as a level's reset would.
+    void Scatter(unsigned seed)
+    {
+        std::mt19937 random(seed);
+        std::uniform_real_distribution<float> spot(-30.0f, 30.0f);
+        for (size_t i = 1; i < Objects.size(); i += 2) {
+            btTransform pose = Objects[i]->getWorldTransform();
+            pose.setOrigin(btVector3(spot(random), pose.getOrigin().y(), spot(random)));
+            Objects[i]->setWorldTransform(pose);
+            Bullet.updateSingleAabb(Objects[i].get());
+        }
+    }
 };
 
 std::vector<std::pair<btVector3, btVector3>> Rays()
@@ -151,24 +193,46 @@ std::vector<std::pair<btVector3, btVector3>> Rays()
 }
 
 template <typename Callback>
-void ExpectSameCalls(World& world, const btVector3& from, const btVector3& to)
+std::vector<uint64_t> Calls(World& world, bool useBullet, const btVector3& from, const btVector3& to)
 {
-    Callback bullet(from, to), leaves(from, to);
-    world.Bullet.rayTest(from, to, bullet);
-    // A ray of no length has no direction (Bullet's is NaN): Bullet's answer.
-    if (from == to) {
-        EXPECT_FALSE(LeafRayTest(world.Broadphase, from, to, leaves));
-        EXPECT_TRUE(leaves.Log.empty());
-        return;
+    world.Broadphase.UseBullet = useBullet;
+    Callback callback(from, to);
+    world.Bullet.rayTest(from, to, callback);
+    return callback.Log;
+}
+
+std::vector<uint64_t> SweepCalls(World& world, bool useBullet, const btVector3& from, const btVector3& to)
+{
+    world.Broadphase.UseBullet = useBullet;
+    const btSphereShape ball(0.4f);
+    const btTransform start(btQuaternion::getIdentity(), from), end(btQuaternion::getIdentity(), to);
+    SweepRecorder callback(from, to);
+    world.Bullet.convexSweepTest(&ball, start, end, callback);
+    return callback.Log;
+}
+
+// Every ray, with either kind of callback, and a ball swept along each
+// tenth; returns how many rays hit something.
+int ExpectSameCalls(World& world)
+{
+    int hits = 0, i = 0;
+    for (const auto& [from, to] : Rays()) {
+        EXPECT_EQ(Calls<Closest>(world, true, from, to), Calls<Closest>(world, false, from, to))
+            << "ray (" << from.x() << " " << from.y() << " " << from.z() << ") to (" << to.x() << " " << to.y() << " " << to.z() << ")";
+        EXPECT_EQ(Calls<AllHits>(world, true, from, to), Calls<AllHits>(world, false, from, to));
+        if (i++ % 10 == 0 && !(from == to)) {
+            EXPECT_EQ(SweepCalls(world, true, from, to), SweepCalls(world, false, from, to));
+        }
+        Closest probe(from, to);
+        world.Bullet.rayTest(from, to, probe);
+        hits += probe.hasHit() ? 1 : 0;
     }
-    ASSERT_TRUE(LeafRayTest(world.Broadphase, from, to, leaves));
-    EXPECT_EQ(bullet.Log, leaves.Log) << "ray (" << from.x() << " " << from.y() << " " << from.z() << ") to (" << to.x() << " " << to.y()
-                                      << " " << to.z() << ")";
+    return hits;
 }
 
 } // namespace
 
-TEST(LeafRayTest, AsksAndHitsAsBulletsWalkDoes)
+TEST(LeafRayBroadphase, AsksAndHitsAsBulletsWalkDoes)
 {
     World world;
     world.Fill(30);
@@ -178,46 +242,36 @@ TEST(LeafRayTest, AsksAndHitsAsBulletsWalkDoes)
     ASSERT_GT(world.Broadphase.m_sets[1].m_leaves, 0);
     // A prop the ray starts inside of: the closest hit at 0 ends the questions.
     world.Add(std::make_unique<btBoxShape>(btVector3(1, 1, 1)), btTransform(btQuaternion::getIdentity(), btVector3(1, 2, 3)));
-    int nonEmpty = 0;
-    for (const auto& [from, to] : Rays()) {
-        ExpectSameCalls<Closest>(world, from, to);
-        ExpectSameCalls<AllHits>(world, from, to);
-        Closest probe(from, to);
-        world.Bullet.rayTest(from, to, probe);
-        nonEmpty += probe.hasHit() ? 1 : 0;
-    }
-    EXPECT_GT(nonEmpty, 60);
+    EXPECT_GT(ExpectSameCalls(world), 60);
+    // Moved, taken out, put back: the list of leaves follows the trees.
+    world.Scatter(3);
+    EXPECT_GT(ExpectSameCalls(world), 60);
+    world.Settle(20);
+    EXPECT_GT(ExpectSameCalls(world), 60);
+    btCollisionObject& prop = *world.Objects[3];
+    world.Bullet.removeCollisionObject(&prop);
+    EXPECT_GT(ExpectSameCalls(world), 60);
+    world.Bullet.addCollisionObject(&prop);
+    world.Settle(2);
+    EXPECT_GT(ExpectSameCalls(world), 60);
 }
 
-TEST(LeafRayTest, LeavesToBulletWhatItCannotAnswerFor)
+TEST(LeafRayBroadphase, WorldsLeftToBulletAnswerAsBulletDoes)
 {
-    const btVector3 from(0, 5, 0), to(3, -5, 2);
     {
         // Too many objects for a walk without pruning.
         World world;
-        world.Fill(LeafRayTestMaxLeaves);
+        world.Fill(LeafRayBroadphase::MaxLeaves);
         world.Settle(4);
-        Closest leaves(from, to);
-        EXPECT_FALSE(LeafRayTest(world.Broadphase, from, to, leaves));
-        EXPECT_TRUE(leaves.Log.empty());
+        EXPECT_GT(ExpectSameCalls(world), 60);
     }
     {
-        // A box with no order to it, and rays not made of numbers.
+        // A box with no order to it.
         World world;
-        world.Fill(4);
+        world.Fill(6);
         const float nan = std::numeric_limits<float>::quiet_NaN();
         world.Add(std::make_unique<btBoxShape>(btVector3(1, 1, 1)), btTransform(btQuaternion::getIdentity(), btVector3(nan, 1, 0)));
-        world.Settle(0);
-        Closest leaves(from, to);
-        EXPECT_FALSE(LeafRayTest(world.Broadphase, from, to, leaves));
-        EXPECT_TRUE(leaves.Log.empty());
-    }
-    {
-        World world;
-        world.Fill(4);
-        const float inf = std::numeric_limits<float>::infinity();
-        Closest leaves(from, to);
-        EXPECT_FALSE(LeafRayTest(world.Broadphase, btVector3(inf, 0, 0), to, leaves));
-        EXPECT_TRUE(leaves.Log.empty());
+        world.Settle(2);
+        EXPECT_GT(ExpectSameCalls(world), 60);
     }
 }
