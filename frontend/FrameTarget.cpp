@@ -261,18 +261,16 @@ void FrameTarget::ClearAsFrames(int frames) const
     // drew into and sampled, the compiled shaders it ran, the frame's binned
     // commands) until it records a new frame in that frame's place, and it
     // takes the first finished place it finds: places that a burst of frames
-    // once filled hold their last frame long after. Frames queued behind one
-    // still being drawn each take the next finished place, so after this
-    // target's clear (some work for the rasteriser) a run of one-pixel
-    // clears lets go of what the earlier frames held.
+    // once filled hold their last frame long after. A frame queued while
+    // the one before it is still being drawn takes the next finished place,
+    // so a run of clears of this target (some work for the rasteriser each,
+    // more on many threads than a one-pixel clear) and then of a one-pixel
+    // target lets go of what the earlier frames held.
     FrameTarget pixel;
     if (!pixel.Resize(1, 1))
         return;
-    Bind();
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glFlush();
-    for (int i = 0; i < frames; ++i) {
-        pixel.Bind();
+    for (int i = 0; i < 2 * frames; ++i) {
+        (i < frames ? *this : pixel).Bind();
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glFlush();
     }

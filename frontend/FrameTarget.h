@@ -57,8 +57,9 @@ public:
     // Copies the window's framebuffer (same size) into this target (into
     // its resolved buffer when multisampled).
     void CopyFromWindow(int windowWidth, int windowHeight) const;
-    // Clears the target `frames` times, each cleared frame flushed to the
-    // driver on its own (see the definition), and leaves no framebuffer bound.
+    // Clears the target `frames` times and then a one-pixel target as often,
+    // each cleared frame flushed to the driver on its own (see the
+    // definition), and leaves no framebuffer bound.
     void ClearAsFrames(int frames) const;
     // RGBA8 rows, top row first.
     std::vector<uint8_t> ReadPixels() const;

@@ -287,7 +287,7 @@ void GameWindow::ProbeQuality(bool isContinuing)
     // that frame clears anyway. Waiting for them here (the next frame would
     // wait for its own view anyway) frees the old ones before that frame's
     // compiles rather than some frames into the level.
-    constexpr int ClearedFrames = 8;
+    constexpr int ClearedFrames = 16;
     FrameTarget& next = *sceneTargets_[sceneIndex_];
     if (next.Resize(SceneSize(drawableWidth_, options_.SceneScale), SceneSize(drawableHeight_, options_.SceneScale)))
         next.ClearAsFrames(ClearedFrames);
