@@ -28,10 +28,11 @@ bool Renderer::Init(std::string* error, const RenderQuality* quality)
 void Renderer::Render(engine::Runtime& runtime, int width, int height, bool isContinuing)
 {
     BeginFrame();
-    ClearTarget(width, height);
     engine::Camera* camera = engine::Camera::ActiveCamera(runtime);
-    if (!camera || width <= 0 || height <= 0)
+    if (!camera || width <= 0 || height <= 0) {
+        ClearTarget(width, height);
         return;
+    }
 
     drawList_.Collect(runtime, *camera);
     FrameView view = FrameView::Of(runtime, *camera, drawList_, width, height);
@@ -39,13 +40,18 @@ void Renderer::Render(engine::Runtime& runtime, int width, int height, bool isCo
     view.FarFade *= quality_.DrawDistanceScale;
     drawList_.Cull(view.ViewProjection, view.Eye, stats_, ReachOf(view, *camera, height));
     world_.Batch(drawList_, batcher_);
+    // The target is cleared after a shadow map drawn for this frame: cleared
+    // before it, the clear alone would go to the rasteriser as a piece of
+    // its own (see ShadowPass).
     const ShadowPass::Result shadow = RenderShadows(view, isContinuing, width, height);
+    ClearTarget(width, height);
 
     world_.Begin(view, shadow, frames_, isContinuing);
     world_.DrawOpaque(drawList_, batcher_, textures_, stats_);
     sky_.Draw(view, stats_);
     world_.DrawTransparent(drawList_, batcher_, textures_, stats_);
     particles_.Draw(drawList_.Emitters(), view, stats_);
+    RenderShadowsAhead(width, height);
     EndFrame();
 }
 
@@ -118,6 +124,16 @@ ShadowPass::Result Renderer::RenderShadows(const FrameView& view, bool isContinu
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
     glViewport(0, 0, width, height);
     return shadow;
+}
+
+void Renderer::RenderShadowsAhead(int width, int height)
+{
+    GLint target = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
+    if (!shadows_.DrawAhead(batcher_, stats_))
+        return;
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+    glViewport(0, 0, width, height);
 }
 
 void Renderer::EndFrame()

@@ -64,9 +64,13 @@ private:
     DrawList::Reach ReachOf(const FrameView& view, const engine::Camera& camera, int height) const;
     void BeginFrame();
     void ClearTarget(int width, int height);
-    // Draws the shadow map if the sun casts one and sends the frame's
-    // instances to the GPU; the target framebuffer is bound again afterwards.
+    // Prepares the shadow map if the sun casts one, draws it now if it
+    // shades this frame, and sends the frame's instances to the GPU; the
+    // target framebuffer is bound again afterwards.
     ShadowPass::Result RenderShadows(const FrameView& view, bool isContinuing, int width, int height);
+    // Draws a shadow map that shades only the next frames, after this
+    // frame's view; the target framebuffer is bound again afterwards.
+    void RenderShadowsAhead(int width, int height);
     void EndFrame();
 
     TextureCache textures_;

@@ -172,9 +172,24 @@ ShadowPass::Result ShadowPass::Draw(InstanceBatcher& batcher, RenderStats& stats
         return {};
     const Map& used = maps_[static_cast<size_t>(used_)];
     const Result result{true, used.Texture, used.ViewProjection, size_};
-    if (drawing_ < 0)
-        return result;
-    const Map& drawn = maps_[static_cast<size_t>(drawing_)];
+    if (drawing_ >= 0 && drawing_ == used_) {
+        DrawMap(used, batcher, stats);
+        drawing_ = -1;
+    }
+    return result;
+}
+
+bool ShadowPass::DrawAhead(InstanceBatcher& batcher, RenderStats& stats)
+{
+    if (!hasSun_ || drawing_ < 0)
+        return false;
+    DrawMap(maps_[static_cast<size_t>(drawing_)], batcher, stats);
+    drawing_ = -1;
+    return true;
+}
+
+void ShadowPass::DrawMap(const Map& drawn, InstanceBatcher& batcher, RenderStats& stats)
+{
     glBindFramebuffer(GL_FRAMEBUFFER, drawn.Fbo);
     glViewport(0, 0, size_, size_);
     glClear(GL_DEPTH_BUFFER_BIT);
@@ -189,7 +204,6 @@ ShadowPass::Result ShadowPass::Draw(InstanceBatcher& batcher, RenderStats& stats
     stats.ShadowDrawCalls = calls;
     stats.DrawCalls += calls;
     glDisable(GL_POLYGON_OFFSET_FILL);
-    return result;
 }
 
 } // namespace frontend

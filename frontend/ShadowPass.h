@@ -28,6 +28,15 @@ struct FrameView;
 // frames old is used while the next is drawn into the other map. So the map
 // is drawn every other frame while the camera carries on: static shadows
 // are exact, moving ones are one or two frames behind.
+//
+// A map that shades only the frames after this one is drawn after this
+// frame's view (DrawAhead), not before it. The rasteriser takes a frame's
+// pieces in order, and the main thread can be only one piece ahead of it:
+// a small depth map between the view's clear and its draws left the
+// rasteriser with next to nothing to do while the main thread sent the
+// view, and the frame after it waited for the map before its first draw.
+// Drawn after the view, the map's few triangles go out while the view is
+// rasterised, and the next frame finds it done with the view.
 class ShadowPass {
 public:
     // The size of the map unless SetMapSize changes it.
@@ -57,9 +66,14 @@ public:
     // into it. Their instances join the batcher's before it uploads them.
     // With the sun below the horizon or no shadow distance there is nothing to draw.
     void Prepare(const DrawList& list, InstanceBatcher& batcher, const FrameView& view, bool isContinuing, int64_t frame);
-    // Draws the prepared map if there is one (into its own framebuffer,
-    // which then stays bound) and says which map shades the frame.
+    // Says which map shades the frame, drawing it first if it is the one
+    // prepared (the first frame after a cut: into its own framebuffer,
+    // which then stays bound).
     Result Draw(InstanceBatcher& batcher, RenderStats& stats);
+    // Draws the prepared map if it shades only later frames (into its own
+    // framebuffer, which then stays bound); true if it drew. After the
+    // frame's view, with the same batcher and its instances.
+    bool DrawAhead(InstanceBatcher& batcher, RenderStats& stats);
 
 private:
     struct Map {
@@ -72,6 +86,7 @@ private:
 
     static bool MakeMap(Map& map, int size, std::string* error);
     static void FreeMap(Map& map);
+    void DrawMap(const Map& map, InstanceBatcher& batcher, RenderStats& stats);
     static engine::Mat4 FitBox(const engine::Vec3& toSun, const engine::Vec3& eye, const engine::Vec3& forward, float distance,
                                int size);
 

@@ -267,13 +267,17 @@ TEST_F(SceneScreenshotTest, RunningFramesShowTheViewOneFrameBehindAndNeverAcross
     };
     shown();
     shown();
-    // A still scene looks the same, shadows from the last frame's map included.
-    const Picture running = shown();
-    ASSERT_EQ(running.Px.size(), still.Px.size());
-    long long difference = 0;
-    for (size_t i = 0; i < still.Px.size(); ++i)
-        difference += std::abs(static_cast<int>(still.Px[i]) - static_cast<int>(running.Px[i]));
-    EXPECT_LT(static_cast<double>(difference) / static_cast<double>(still.Px.size()), 1.0);
+    // A still scene looks the same, shadows from the last frames' maps
+    // included: over four frames each map is drawn after one frame's view
+    // and shades the two after it.
+    for (int frame = 0; frame < 4; ++frame) {
+        const Picture running = shown();
+        ASSERT_EQ(running.Px.size(), still.Px.size());
+        long long difference = 0;
+        for (size_t i = 0; i < still.Px.size(); ++i)
+            difference += std::abs(static_cast<int>(still.Px[i]) - static_cast<int>(running.Px[i]));
+        EXPECT_LT(static_cast<double>(difference) / static_cast<double>(still.Px.size()), 1.0) << "frame " << frame;
+    }
 
     const Vec2 before = Project({0.0f, 1.5f, 4.5f});
     engine::SceneObject* bus = rt.FindRoot("Bus");
