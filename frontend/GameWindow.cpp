@@ -269,17 +269,14 @@ void GameWindow::ProbeQuality(bool isContinuing)
     // through a run of slow frames.
     if (options_.IsAdaptiveSceneScale && median > 2.0 * 16.7)
         SetSceneScale(options_.MinSceneScale);
-    // The probe's views are at High's scale. When the chosen level draws
-    // smaller ones, both go now and the next frame draws and shows its own
-    // (waiting for it, once): no full-size view is kept while that frame
-    // compiles the new level's shader variants, the largest burst of memory
-    // a first start has.
-    const FrameTarget& last = *sceneTargets_[1 - sceneIndex_];
-    if (last.Width() != SceneSize(drawableWidth_, options_.SceneScale) || last.Height() != SceneSize(drawableHeight_, options_.SceneScale)) {
-        for (auto& t : sceneTargets_)
-            t->Resize(0, 0);
-        hasShownScene_ = false;
-    }
+    // Both of the probe's views go now and the next frame draws and shows
+    // its own (waiting for it, once): that frame compiles the new level's
+    // shader variants, the largest burst of memory a first start has, with
+    // one view (at its own scale) rather than the probe's two, and the
+    // other is made the frame after.
+    for (auto& t : sceneTargets_)
+        t->Resize(0, 0);
+    hasShownScene_ = false;
     // The driver lets go of what the probe's frames used (their views,
     // High's shadow maps and programs, their binned commands) only once
     // those frames are recorded over: a run of cleared frames does that (see
