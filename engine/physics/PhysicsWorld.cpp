@@ -9,6 +9,7 @@
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsInternal.h"
 
+#include <BulletCollision/CollisionDispatch/btConvexConvexAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -70,6 +71,11 @@ public:
         setNearCallback(&ContactDispatcher::NearCallback);
     }
     bool IsExactTest = false;
+
+    // Capsules wholly inside a trigger's box are known to overlap it without
+    // Bullet's convex test (TriggerCapsuleBoxAlgorithm below).
+    void UseContainedCapsuleTest(btDefaultCollisionConfiguration& config);
+    btPersistentManifold* Witness() { return witness_.get(); }
 
     // What is known of the pairs below is only good while the pairs live.
     void ForgetSettled()
@@ -298,7 +304,126 @@ private:
     std::unordered_map<PairKey, Overlap, PairKeyHash> overlaps_;
     btManifoldArray scratch_;
     Settled now_;
+    std::unique_ptr<btCollisionAlgorithmCreateFunc> capsuleBox_;
+    std::unique_ptr<btPersistentManifold> witness_;   // names the sides of a contained capsule's contact
 };
+
+// The exact trigger test of a capsule against a box (a seated passenger
+// against a gate's or a stop's volume), as Bullet's convex test makes it,
+// except when the capsule lies wholly inside the box with room to spare on
+// every side: both end spheres of its segment, taken in the box's frame,
+// clear each face by at least ContainedRoom. Then the two overlap for
+// certain, and Bullet's test (its GJK finds the cores overlapping, and EPA
+// the depth) can only report a contact with a distance below zero, which is
+// all the trigger reads. The contact reported here instead, found without
+// GJK and EPA, has the depth out through the nearer face and the capsule's
+// centre for its point, not Bullet's witness points. Anything short of
+// that, and every test outside the trigger dispatch, goes to Bullet's
+// algorithm.
+class TriggerCapsuleBoxAlgorithm : public btConvexConvexAlgorithm {
+public:
+    using btConvexConvexAlgorithm::btConvexConvexAlgorithm;
+
+    // Far beyond the rounding of the few products below, for coordinates
+    // within kilometres of the origin.
+    static constexpr btScalar ContainedRoom = btScalar(0.01);
+
+    void processCollision(const btCollisionObjectWrapper* body0Wrap, const btCollisionObjectWrapper* body1Wrap,
+                          const btDispatcherInfo& info, btManifoldResult* resultOut) override
+    {
+        auto& dispatcher = *static_cast<ContactDispatcher*>(m_dispatcher);
+        if (dispatcher.IsExactTest && ReportContained(dispatcher, body0Wrap, body1Wrap, resultOut))
+            return;
+        btConvexConvexAlgorithm::processCollision(body0Wrap, body1Wrap, info, resultOut);
+    }
+
+    struct CreateFunc : btConvexConvexAlgorithm::CreateFunc {
+        using btConvexConvexAlgorithm::CreateFunc::CreateFunc;
+        btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* body0Wrap,
+                                                       const btCollisionObjectWrapper* body1Wrap) override
+        {
+            static_assert(sizeof(TriggerCapsuleBoxAlgorithm) == sizeof(btConvexConvexAlgorithm));
+            void* mem = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(TriggerCapsuleBoxAlgorithm));
+            return new (mem) TriggerCapsuleBoxAlgorithm(ci.m_manifold, ci, body0Wrap, body1Wrap, m_pdSolver, m_numPerturbationIterations,
+                                                        m_minimumPointsPerturbationThreshold);
+        }
+    };
+
+private:
+    // The capsule's deepest way out of the box when it is wholly inside as
+    // above: the box's axis (outwards through the nearer face) and how far.
+    static bool Contained(const btCapsuleShape& capsule, const btTransform& capsulePose, const btBoxShape& box, const btTransform& boxPose,
+                          btVector3& outward, btScalar& depth)
+    {
+        const btVector3 half = capsulePose.getBasis().getColumn(capsule.getUpAxis()) * capsule.getHalfHeight();
+        const btTransform toBox = boxPose.inverse();
+        const btVector3 a = toBox(capsulePose.getOrigin() + half);
+        const btVector3 b = toBox(capsulePose.getOrigin() - half);
+        const btVector3 extents = box.getHalfExtentsWithMargin();
+        const btScalar radius = capsule.getRadius();
+        depth = BT_LARGE_FLOAT;
+        for (int i = 0; i < 3; ++i) {
+            const btScalar low = btMin(a[i], b[i]) - radius;
+            const btScalar high = btMax(a[i], b[i]) + radius;
+            // Written so that a NaN anywhere fails.
+            if (!(low - ContainedRoom > -extents[i] && high + ContainedRoom < extents[i]))
+                return false;
+            if (extents[i] - low < depth) {
+                depth = extents[i] - low;
+                outward = boxPose.getBasis().getColumn(i);
+            }
+            if (high + extents[i] < depth) {
+                depth = high + extents[i];
+                outward = -boxPose.getBasis().getColumn(i);
+            }
+        }
+        return true;
+    }
+
+    bool ReportContained(ContactDispatcher& dispatcher, const btCollisionObjectWrapper* body0Wrap, const btCollisionObjectWrapper* body1Wrap,
+                         btManifoldResult* resultOut)
+    {
+        const btCollisionShape* shape0 = body0Wrap->getCollisionShape();
+        const btCollisionShape* shape1 = body1Wrap->getCollisionShape();
+        const bool capsuleFirst = shape0->getShapeType() == CAPSULE_SHAPE_PROXYTYPE && shape1->getShapeType() == BOX_SHAPE_PROXYTYPE;
+        const bool boxFirst = shape0->getShapeType() == BOX_SHAPE_PROXYTYPE && shape1->getShapeType() == CAPSULE_SHAPE_PROXYTYPE;
+        if (!capsuleFirst && !boxFirst)
+            return false;
+        const btCollisionObjectWrapper* capsuleWrap = capsuleFirst ? body0Wrap : body1Wrap;
+        const btCollisionObjectWrapper* boxWrap = capsuleFirst ? body1Wrap : body0Wrap;
+        btVector3 outward;
+        btScalar depth = 0;
+        if (!Contained(*static_cast<const btCapsuleShape*>(capsuleWrap->getCollisionShape()), capsuleWrap->getWorldTransform(),
+                       *static_cast<const btBoxShape*>(boxWrap->getCollisionShape()), boxWrap->getWorldTransform(), outward, depth))
+            return false;
+        // The normal on the second body points towards the first.
+        const btVector3 centre = capsuleWrap->getWorldTransform().getOrigin();
+        const btVector3 normalOnB = capsuleFirst ? outward : -outward;
+        // The result finds which side is which from its manifold's first body,
+        // as it would from the manifold Bullet's algorithm makes for the pair.
+        btPersistentManifold* manifold = dispatcher.Witness();
+        manifold->setBodies(body0Wrap->getCollisionObject(), body1Wrap->getCollisionObject());
+        btPersistentManifold* before = resultOut->getPersistentManifold();
+        resultOut->setPersistentManifold(manifold);
+        resultOut->addContactPoint(normalOnB, centre, -depth);
+        resultOut->setPersistentManifold(before);
+        return true;
+    }
+};
+
+void ContactDispatcher::UseContainedCapsuleTest(btDefaultCollisionConfiguration& config)
+{
+    auto* convex = dynamic_cast<btConvexConvexAlgorithm::CreateFunc*>(config.getCollisionAlgorithmCreateFunc(CAPSULE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE));
+    if (!convex)
+        return;
+    auto func = std::make_unique<TriggerCapsuleBoxAlgorithm::CreateFunc>(convex->m_pdSolver);
+    func->m_numPerturbationIterations = convex->m_numPerturbationIterations;
+    func->m_minimumPointsPerturbationThreshold = convex->m_minimumPointsPerturbationThreshold;
+    registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, func.get());
+    registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE, func.get());
+    capsuleBox_ = std::move(func);
+    witness_ = std::make_unique<btPersistentManifold>();
+}
 
 // Bullet recomputes the bounds of every object at each step by default.
 // Scenery and trigger volumes move only when their collider syncs them to
@@ -395,6 +520,7 @@ PhysicsWorld::PhysicsWorld(Runtime& runtime) : runtime_(runtime)
 {
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<ContactDispatcher>(config_.get());
+    static_cast<ContactDispatcher&>(*dispatcher_).UseContainedCapsuleTest(*config_);
     ghostCallback_ = std::make_unique<btGhostPairCallback>();
     // Rays (the wheels', the cameras', the game's) test only its leaves
     // while it holds few objects, with Bullet's calls (LeafRayBroadphase.h).

@@ -3,7 +3,10 @@
 #include "engine/Behaviour.h"
 #include "engine/physics/CapsuleCollider.h"
 
+#include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include <algorithm>
 #include <functional>
@@ -280,4 +283,87 @@ TEST(Trigger, DestroyingTheTriggerInItsOwnStayCallback)
     s.DriveThrough();
     EXPECT_EQ(count("Bus:leave"), 0);
     EXPECT_EQ(heard.size(), 3u) << "both enters and the volume's one stay, nothing else";
+}
+
+namespace {
+
+// Bullet's own exact test of a trigger against a body, with a plain
+// dispatcher: the colliders it finds overlapping (distance at most zero).
+struct BulletOverlaps : btCollisionWorld::ContactResultCallback {
+    const btCollisionObject* Ghost = nullptr;
+    std::vector<const Collider*> Hits;
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int, const btCollisionObjectWrapper* b, int,
+                             int) override
+    {
+        if (cp.getDistance() > 0)
+            return 0;
+        for (const btCollisionObjectWrapper* w = a->getCollisionObject() == Ghost ? b : a; w; w = w->m_parent)
+            if (void* p = w->getCollisionShape()->getUserPointer()) {
+                if (std::find(Hits.begin(), Hits.end(), p) == Hits.end())
+                    Hits.push_back(static_cast<const Collider*>(p));
+                break;
+            }
+        return 0;
+    }
+};
+
+} // namespace
+
+// Seated passengers' capsules in a bus that drives, turns and rises through
+// a turned, unevenly scaled trigger box: wholly inside, across its faces
+// and outside. Each seat hears of the trigger on exactly the steps Bullet's
+// own test of the pair finds its capsule overlapping.
+TEST(Trigger, SeatedCapsulesOverlapWhenBulletsOwnTestSaysSo)
+{
+    Runtime rt;
+    SceneObject& volume = rt.CreateObject("Volume");
+    volume.GetTransform().LocalRotation = HeadingDegrees(20);
+    volume.GetTransform().LocalScale = Vec3(1.5f, 1.0f, 0.8f);
+    BoxCollider& trigger = volume.AddComponent<BoxCollider>(Vec3(3.0f, 3.0f, 10.0f));
+    trigger.IsTrigger = true;
+    SceneObject& bus = MakeBox(rt, "Bus", Vec3(0, 0, -14), Vec3(2.5f, 3.0f, 10.0f));
+    bus.GetComponent<PhysicsBody>()->SetKinematic(true);
+    std::vector<SceneObject*> seats;
+    std::vector<TriggerLog*> logs;
+    for (int i = 0; i < 5; ++i) {
+        SceneObject& seat = bus.CreateChild("Seat" + std::to_string(i));
+        seat.GetTransform().LocalPosition = Vec3(i % 2 ? 0.7f : -0.7f, 0.3f * static_cast<float>(i) - 0.4f, 3.5f - 1.7f * static_cast<float>(i));
+        seat.AddComponent<CapsuleCollider>(0.3f, 1.2f);
+        logs.push_back(&seat.AddComponent<TriggerLog>());
+        seats.push_back(&seat);
+    }
+    rt.Frame(Step);
+
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher(&config);
+    btDbvtBroadphase broadphase;
+    btCollisionWorld reference(&dispatcher, &broadphase, &config);
+    btCollisionObject* ghost = nullptr;
+    auto& objects = rt.Physics().Native().getCollisionObjectArray();
+    for (int i = 0; i < objects.size(); ++i)
+        if (objects[i]->getUserPointer() == &trigger)
+            ghost = objects[i];
+    ASSERT_NE(ghost, nullptr);
+
+    int inside = 0, outside = 0;
+    std::vector<int> heard(seats.size(), 0);
+    for (int step = 0; step < 400; ++step) {
+        const float t = static_cast<float>(step);
+        bus.GetTransform().LocalPosition = Vec3(0.4f * std::sin(t * 0.05f), 0.9f * std::sin(t * 0.031f), -14.0f + 0.07f * t);
+        bus.GetTransform().LocalRotation = HeadingDegrees(15.0f * std::sin(t * 0.02f)) * glm::angleAxis(0.2f * std::sin(t * 0.07f), Vec3(0, 0, 1));
+        rt.Frame(Step);
+        BulletOverlaps expected;
+        expected.Ghost = ghost;
+        reference.contactPairTest(ghost, bus.GetComponent<PhysicsBody>()->Native(), expected);
+        for (size_t s = 0; s < seats.size(); ++s) {
+            const int now = logs[s]->Enters + logs[s]->Stays;
+            const bool heardNow = now > heard[s];
+            heard[s] = now;
+            const bool bullet = std::find(expected.Hits.begin(), expected.Hits.end(), seats[s]->GetComponent<CapsuleCollider>()) != expected.Hits.end();
+            ASSERT_EQ(heardNow, bullet) << "seat " << s << " at step " << step;
+            ++(bullet ? inside : outside);
+        }
+    }
+    EXPECT_GT(inside, 300);
+    EXPECT_GT(outside, 300);
 }
