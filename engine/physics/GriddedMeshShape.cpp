@@ -54,6 +54,7 @@ GriddedMeshShape::GriddedMeshShape(btBvhTriangleMeshShape* mesh, const TriangleG
     : btScaledBvhTriangleMeshShape(mesh, btVector3(1, 1, 1)), grid_(grid)
 {
     setUserIndex(physics_internal::GriddedMesh);
+    NoteLocalBox();
 }
 
 const GriddedMeshShape* GriddedMeshShape::From(const btCollisionShape* shape)
@@ -96,6 +97,43 @@ void GriddedMeshShape::processAllTriangles(btTriangleCallback* callback, const b
     scaledAabbMax[2] = m_localScaling.getZ() <= 0. ? aabbMin[2] * invLocalScaling[2] : aabbMax[2] * invLocalScaling[2];
     scaledAabbMax[3] = 0;
     grid_.ProcessOverlapping(scaledCallback, scaledAabbMin, scaledAabbMax);
+}
+
+void GriddedMeshShape::setLocalScaling(const btVector3& scaling)
+{
+    btScaledBvhTriangleMeshShape::setLocalScaling(scaling);
+    NoteLocalBox();
+}
+
+void GriddedMeshShape::NoteLocalBox()
+{
+    // As Bullet's getAabb works them out, step for step.
+    const btBvhTriangleMeshShape* mesh = getChildShape();
+    const btVector3& scaling = btScaledBvhTriangleMeshShape::getLocalScaling();
+    btVector3 localAabbMin = mesh->getLocalAabbMin();
+    btVector3 localAabbMax = mesh->getLocalAabbMax();
+    const btVector3 tmpLocalAabbMin = localAabbMin * scaling;
+    const btVector3 tmpLocalAabbMax = localAabbMax * scaling;
+    localAabbMin[0] = (scaling.getX() >= 0.) ? tmpLocalAabbMin[0] : tmpLocalAabbMax[0];
+    localAabbMin[1] = (scaling.getY() >= 0.) ? tmpLocalAabbMin[1] : tmpLocalAabbMax[1];
+    localAabbMin[2] = (scaling.getZ() >= 0.) ? tmpLocalAabbMin[2] : tmpLocalAabbMax[2];
+    localAabbMax[0] = (scaling.getX() <= 0.) ? tmpLocalAabbMin[0] : tmpLocalAabbMax[0];
+    localAabbMax[1] = (scaling.getY() <= 0.) ? tmpLocalAabbMin[1] : tmpLocalAabbMax[1];
+    localAabbMax[2] = (scaling.getZ() <= 0.) ? tmpLocalAabbMin[2] : tmpLocalAabbMax[2];
+    btVector3 localHalfExtents = btScalar(0.5) * (localAabbMax - localAabbMin);
+    const btScalar margin = mesh->getMargin();
+    localHalfExtents += btVector3(margin, margin, margin);
+    boxHalfExtents_ = localHalfExtents;
+    boxCenter_ = btScalar(0.5) * (localAabbMax + localAabbMin);
+}
+
+void GriddedMeshShape::getAabb(const btTransform& trans, btVector3& aabbMin, btVector3& aabbMax) const
+{
+    const btMatrix3x3 abs_b = trans.getBasis().absolute();
+    const btVector3 center = trans(boxCenter_);
+    const btVector3 extent = boxHalfExtents_.dot3(abs_b[0], abs_b[1], abs_b[2]);
+    aabbMin = center - extent;
+    aabbMax = center + extent;
 }
 
 } // namespace engine

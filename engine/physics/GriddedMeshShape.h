@@ -25,8 +25,20 @@ public:
 
     void processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin, const btVector3& aabbMax) const override;
 
+    // btScaledBvhTriangleMeshShape::getAabb's numbers, with the mesh's own
+    // box (scaled, with its margin) worked out once per scaling instead of
+    // on every call (the shared mesh's box and margin never change): a
+    // body's contact test against the mesh asks for it once for the body
+    // and once for each of its parts, every step.
+    void getAabb(const btTransform& trans, btVector3& aabbMin, btVector3& aabbMax) const override;
+    void setLocalScaling(const btVector3& scaling) override;
+
 private:
+    void NoteLocalBox();
+
     const TriangleGrid& grid_;
+    btVector3 boxCenter_{0, 0, 0};
+    btVector3 boxHalfExtents_{0, 0, 0};
 };
 
 } // namespace engine

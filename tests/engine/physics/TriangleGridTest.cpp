@@ -198,6 +198,29 @@ TEST(TriangleGrid, BoxQueriesGetBulletsOwnTrianglesInOrder)
     EXPECT_GT(triangles, 1000u);
 }
 
+TEST(TriangleGrid, BoundsAreBulletsOwnToTheBit)
+{
+    const auto mesh = Ground();
+    GriddedMeshShape shape(mesh->Native(), *mesh->Grid());
+    Numbers n;
+    // Scaled as the placements are, then mirrored and flattened to nothing
+    // along one axis: the box is worked out again for each.
+    const btVector3 scales[] = {btVector3(1, 1, 1), btVector3(2.0f, 0.5f, 1.5f), btVector3(-1.0f, 1.0f, 2.0f), btVector3(1.0f, 0.0f, 1.0f),
+                                btVector3(1, 1, 1)};
+    for (const btVector3& scale : scales) {
+        shape.setLocalScaling(scale);
+        for (int k = 0; k < 200; ++k) {
+            const btQuaternion turn(btVector3(n.Next(-1, 1), n.Next(-1, 1), n.Next(-1, 1)).normalized(), n.Next(-3.2f, 3.2f));
+            const btTransform pose(k % 3 == 0 ? btQuaternion::getIdentity() : turn, btVector3(n.Next(-900, 900), n.Next(-20, 20), n.Next(-900, 900)));
+            btVector3 bulletMin, bulletMax, gridMin, gridMax;
+            shape.btScaledBvhTriangleMeshShape::getAabb(pose, bulletMin, bulletMax);
+            shape.getAabb(pose, gridMin, gridMax);
+            ASSERT_EQ(std::memcmp(&gridMin, &bulletMin, 12), 0) << "pose " << k << " scale " << scale.x() << " " << scale.y() << " " << scale.z();
+            ASSERT_EQ(std::memcmp(&gridMax, &bulletMax, 12), 0) << "pose " << k << " scale " << scale.x() << " " << scale.y() << " " << scale.z();
+        }
+    }
+}
+
 TEST(TriangleGrid, CountsInTheMeshAndEmptyMeshesHaveNone)
 {
     const auto mesh = Ground();
