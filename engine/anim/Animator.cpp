@@ -20,12 +20,20 @@ Vec3 SafeAxis(Vec3 axis)
 
 } // namespace
 
-void Animator::SetBool(const std::string& name, bool value) { flags_[name] = value; }
+void Animator::SetBool(const std::string& name, bool value) { flagValues_[FlagSlotFor(name)] = value; }
 
 bool Animator::GetBool(const std::string& name) const
 {
-    auto it = flags_.find(name);
-    return it != flags_.end() && it->second;
+    auto it = flagSlots_.find(name);
+    return it != flagSlots_.end() && flagValues_[it->second];
+}
+
+size_t Animator::FlagSlotFor(const std::string& name)
+{
+    auto [it, added] = flagSlots_.try_emplace(name, flagValues_.size());
+    if (added)
+        flagValues_.push_back(false);
+    return it->second;
 }
 
 size_t Animator::PoseFor(SceneObject* target)
@@ -46,7 +54,7 @@ size_t Animator::PoseFor(SceneObject* target)
 void Animator::AddRotationTrack(const std::string& flag, SceneObject* target, Vec3 axis, float degreesWhenTrue,
                                 float degreesPerSecond)
 {
-    Track t{TrackKind::Rotation, flag, PoseFor(target)};
+    Track t{TrackKind::Rotation, FlagSlotFor(flag), PoseFor(target)};
     t.Axis = SafeAxis(axis);
     t.Degrees = degreesWhenTrue;
     // Zero speed or zero travel: jump straight to the end.
@@ -56,7 +64,7 @@ void Animator::AddRotationTrack(const std::string& flag, SceneObject* target, Ve
 
 void Animator::AddOffsetTrack(const std::string& flag, SceneObject* target, Vec3 offsetWhenTrue, float speed)
 {
-    Track t{TrackKind::Offset, flag, PoseFor(target)};
+    Track t{TrackKind::Offset, FlagSlotFor(flag), PoseFor(target)};
     t.Offset = offsetWhenTrue;
     float length = glm::length(offsetWhenTrue);
     t.Rate = (speed > 0.0f && length > 0.0f) ? speed / length : 0.0f;
@@ -66,7 +74,7 @@ void Animator::AddOffsetTrack(const std::string& flag, SceneObject* target, Vec3
 void Animator::AddCycleTrack(const std::string& flag, SceneObject* target, Vec3 axis, float amplitudeDegrees,
                              float frequencyHz)
 {
-    Track t{TrackKind::Cycle, flag, PoseFor(target)};
+    Track t{TrackKind::Cycle, FlagSlotFor(flag), PoseFor(target)};
     t.Axis = SafeAxis(axis);
     t.Degrees = amplitudeDegrees;
     t.Rate = std::max(0.0f, frequencyHz);
@@ -75,7 +83,7 @@ void Animator::AddCycleTrack(const std::string& flag, SceneObject* target, Vec3 
 
 bool Animator::IsTrackSettled(const Track& t) const
 {
-    float goal = GetBool(t.Flag) ? 1.0f : 0.0f;
+    float goal = flagValues_[t.FlagSlot] ? 1.0f : 0.0f;
     // A cycle that is on keeps moving for as long as it is on.
     if (t.Kind == TrackKind::Cycle)
         return goal == 0.0f && t.Progress == 0.0f;
@@ -91,7 +99,7 @@ void Animator::Settle()
 {
     std::vector<bool> dirty(poses_.size(), true);
     for (Track& t : tracks_) {
-        bool on = GetBool(t.Flag);
+        bool on = flagValues_[t.FlagSlot];
         t.Progress = on ? 1.0f : 0.0f;
         if (!on)
             t.Phase = 0.0f;
@@ -120,7 +128,7 @@ void Animator::Advance(float seconds)
     // track settled, and then nothing is posed at all.
     std::vector<bool> dirty;
     for (Track& t : tracks_) {
-        const float goal = GetBool(t.Flag) ? 1.0f : 0.0f;
+        const float goal = flagValues_[t.FlagSlot] ? 1.0f : 0.0f;
         // As IsTrackSettled, with the flag looked up once.
         if (t.Kind == TrackKind::Cycle ? goal == 0.0f && t.Progress == 0.0f : t.Progress == goal)
             continue;

@@ -60,7 +60,7 @@ private:
     };
     struct Track {
         TrackKind Kind;
-        std::string Flag;
+        size_t FlagSlot;   // into flagValues_
         size_t PoseIndex;
         Vec3 Axis{0, 1, 0};
         Vec3 Offset{0.0f};
@@ -71,10 +71,15 @@ private:
     };
 
     size_t PoseFor(SceneObject* target);
+    // The flag's slot, made (false) if the flag has none yet.
+    size_t FlagSlotFor(const std::string& name);
     void Apply(const std::vector<bool>& dirtyPoses);
     bool IsTrackSettled(const Track& t) const;
 
-    std::map<std::string, bool> flags_;
+    // Each flag named so far, set or read by a track, has a slot: the
+    // tracks read their flags by slot on every frame, not by name.
+    std::map<std::string, size_t> flagSlots_;
+    std::vector<bool> flagValues_;
     std::vector<Pose> poses_;
     std::vector<Track> tracks_;
 };
