@@ -201,7 +201,10 @@ TEST(TriangleGrid, BoxQueriesGetBulletsOwnTrianglesInOrder)
 TEST(TriangleGrid, BoundsAreBulletsOwnToTheBit)
 {
     const auto mesh = Ground();
-    GriddedMeshShape shape(mesh->Native(), *mesh->Grid());
+    // The tree (and with it the grid) is built by the first Native().
+    btBvhTriangleMeshShape* tree = mesh->Native();
+    ASSERT_NE(mesh->Grid(), nullptr);
+    GriddedMeshShape shape(tree, *mesh->Grid());
     Numbers n;
     // Scaled as the placements are, then mirrored and flattened to nothing
     // along one axis: the box is worked out again for each.
