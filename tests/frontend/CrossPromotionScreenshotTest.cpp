@@ -123,8 +123,9 @@ protected:
         return "<ads><ad><adstorelink>" + storeLink + "</adstorelink><adimagelink>" + imageLink + "</adimagelink></ad></ads>";
     }
 
-    // Frames, with the wall clock running so the server can answer, until `done`.
-    bool RunUntil(const std::function<bool()>& done, double seconds = 10.0)
+    // Frames, with the wall clock running so the server can answer, until
+    // `done`; the limit is wide for a sanitizer build on a busy machine.
+    bool RunUntil(const std::function<bool()>& done, double seconds = 30.0)
     {
         const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (!done()) {
