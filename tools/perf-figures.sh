@@ -49,7 +49,8 @@ for cores in all two; do
     # otherwise draws at High).
     level=$(awk '{ print $NF }' "$WORK/green-$cores/render-quality" 2>/dev/null)
     on_cores $cores "$BIN" --offscreen --quality "${level:-high}" --data-dir "$WORK/menus-$cores" --script "$HERE/bench/menus/menu_panels.txt" > "$WORK/out" 2> "$WORK/err"
-    n=0
+    # The script's first line is its frames of settling (see the script).
+    n=1
     for panel in main-menu settings showroom modes green-levels; do
         n=$((n + 1))
         echo "menu $cores cores, $panel at ${level:-high}: $(grep '^frames' "$WORK/out" | sed -n "${n}p")"
