@@ -12,9 +12,11 @@ namespace app {
 // programs again, and then memory stays nearly flat.
 //
 // Every frame it looks at the resident set. Grown by GrowthBytes since the
-// last release, the heap and the shader compiler's code are released. The
-// step is larger than what a frame touches again after a release, or every
-// look would release. Once a scene has settled (SettleFrames after its load,
+// last release, the heap and the shader compiler's code are released (every
+// library's code at the first such release after a scene load, unless a
+// release since has dropped it). The step is
+// larger than what a frame touches again after a release, or every look
+// would release. Once a scene has settled (SettleFrames after its load,
 // and at start), every library's code is released too: most of what a load
 // ran (reading the level, building meshes and colliders, opening the sound
 // and network libraries) does not run again until the next load, and the
@@ -44,6 +46,8 @@ private:
     size_t base_ = 0;
     int loads_ = 0;
     int framesSinceLoad_ = 0;
+    // Every library's code has gone since the last load.
+    bool isLoadCodeReleased_ = false;
     int releases_ = 0;
 };
 

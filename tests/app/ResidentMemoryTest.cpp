@@ -131,4 +131,30 @@ TEST(ResidentMemoryKeeperTest, EachSceneLoadSettlesIntoOneReleaseOfAllCode)
     EXPECT_EQ(f.Released, (std::vector<bool>{true, true, true}));
 }
 
+TEST(ResidentMemoryKeeperTest, TheFirstBurstAfterALoadReleasesAllCodeUnlessItHasGone)
+{
+    KeeperFixture f;
+    ResidentMemoryKeeper keeper(f.Hooks());
+    f.Frames(keeper, ResidentMemoryKeeper::SettleFrames);
+    ASSERT_EQ(f.Released, std::vector<bool>{true});
+
+    // A load, then its first frames grow twice: everything, then the compiler only.
+    f.Loads = 1;
+    f.Frames(keeper, 2);
+    f.Resident += ResidentMemoryKeeper::GrowthBytes;
+    f.Frames(keeper, 1);
+    f.Resident += ResidentMemoryKeeper::GrowthBytes;
+    f.Frames(keeper, 1);
+    EXPECT_EQ(f.Released, (std::vector<bool>{true, true, false}));
+
+    // Released by hand (the quality probe's choice) before any growth: the
+    // next burst needs the compiler's pages only.
+    f.Loads = 2;
+    f.Frames(keeper, 1);
+    keeper.ReleaseNow();
+    f.Resident += ResidentMemoryKeeper::GrowthBytes;
+    f.Frames(keeper, 1);
+    EXPECT_EQ(f.Released, (std::vector<bool>{true, true, false, true, false}));
+}
+
 } // namespace
