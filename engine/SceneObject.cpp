@@ -26,10 +26,8 @@ bool SceneObject::IsActiveInHierarchy() const
     return true;
 }
 
-void SceneObject::SetActive(bool active)
+void SceneObject::ChangeActive(bool active)
 {
-    if (active == activeSelf_)
-        return;
     bool was = IsActiveInHierarchy();
     activeSelf_ = active;
     bool now = IsActiveInHierarchy();

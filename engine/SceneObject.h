@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 namespace engine {
@@ -29,7 +30,13 @@ public:
     const Transform& GetTransform() const { return transform_; }
 
     // Shown or hidden. Active in the hierarchy only while every parent is active too.
-    void SetActive(bool active);
+    void SetActive(bool active)
+    {
+        // Most calls find the flag as it is asked for (layouts setting
+        // every piece they show each frame): they stop here, without a call.
+        if (active != activeSelf_)
+            ChangeActive(active);
+    }
     bool IsActiveSelf() const { return activeSelf_; }
     bool IsActiveInHierarchy() const;
 
@@ -62,7 +69,7 @@ public:
     {
         for (auto& c : components_)
             if (!c->IsPendingDestroy())
-                if (auto* t = dynamic_cast<T*>(c.get()))
+                if (auto* t = As<T>(c.get()))
                     return t;
         return nullptr;
     }
@@ -72,7 +79,7 @@ public:
         std::vector<T*> out;
         for (auto& c : components_)
             if (!c->IsPendingDestroy())
-                if (auto* t = dynamic_cast<T*>(c.get()))
+                if (auto* t = As<T>(c.get()))
                     out.push_back(t);
         return out;
     }
@@ -95,7 +102,19 @@ public:
 
 private:
     friend class Runtime;
+    // The component as a T, or null. Nothing derives from a final type, so
+    // a component is one exactly when its own type is T: a type compare
+    // then answers what the cast would, without walking the class tree.
+    template <class T>
+    static T* As(Component* c)
+    {
+        if constexpr (std::is_final_v<T>)
+            return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+        else
+            return dynamic_cast<T*>(c);
+    }
     void Attach(std::unique_ptr<Component> c);
+    void ChangeActive(bool active);
     std::unique_ptr<SceneObject> DetachChild(SceneObject* child);
 
     Runtime& runtime_;

@@ -123,7 +123,7 @@ void MinimapView::BuildPieces(const world::RoadNetwork& roads)
     }
 }
 
-void MinimapView::PiecesNear(engine::Vec2 at, float reach, std::vector<int>& out) const
+void MinimapView::CellsNear(engine::Vec2 at, float reach, std::vector<int>& out) const
 {
     out.clear();
     if (cells_.empty() || !std::isfinite(at.x) || !std::isfinite(at.y) || !(reach >= 0.0f))
@@ -136,11 +136,28 @@ void MinimapView::PiecesNear(engine::Vec2 at, float reach, std::vector<int>& out
     const int x1 = std::min(cellOf(at.x + reach, gridOrigin_.x, gridColumns_), gridColumns_ - 1);
     const int z0 = std::max(cellOf(at.y - reach, gridOrigin_.y, gridRows_), 0);
     const int z1 = std::min(cellOf(at.y + reach, gridOrigin_.y, gridRows_), gridRows_ - 1);
-    for (int z = z0; z <= z1; ++z)
-        for (int x = x0; x <= x1; ++x) {
-            const auto& cell = cells_[static_cast<size_t>(z) * static_cast<size_t>(gridColumns_) + static_cast<size_t>(x)];
-            out.insert(out.end(), cell.begin(), cell.end());
+    // Row by row, the cells within reach of the point: a row that far
+    // from it along Z leaves that much room along X. Each cell is taken a
+    // metre wider on every side, which covers a centre rounded into its
+    // cell; the reach has a metre to spare besides.
+    const float reachSquared = reach * reach;
+    for (int z = z0; z <= z1; ++z) {
+        const float lo = gridOrigin_.y + static_cast<float>(z) * gridCell_ - 1.0f;
+        const float hi = gridOrigin_.y + static_cast<float>(z + 1) * gridCell_ + 1.0f;
+        const float gap = std::max({lo - at.y, at.y - hi, 0.0f});
+        if (gap * gap > reachSquared)
+            continue;
+        // (A reach too long to square keeps all of it.)
+        const float left = reachSquared - gap * gap;
+        const float room = (left < reachSquared ? std::sqrt(left) : reach) + 1.0f;
+        const int first = std::max(cellOf(at.x - room, gridOrigin_.x, gridColumns_), x0);
+        const int last = std::min(cellOf(at.x + room, gridOrigin_.x, gridColumns_), x1);
+        for (int x = first; x <= last; ++x) {
+            const int cell = z * gridColumns_ + x;
+            if (!cells_[static_cast<size_t>(cell)].empty())
+                out.push_back(cell);
         }
+    }
 }
 
 engine::Vec2 MinimapView::MapPoint(engine::Vec2 world) const
@@ -213,34 +230,35 @@ void MinimapView::OnLateUpdate()
     // less than (RadiusPixels - 3) / scale metres from the bus. Only pieces
     // from the grid cells around that reach are tested; the ones shown last
     // frame that are not shown now are hidden.
-    PiecesNear(centre_, std::max(RadiusPixels - 3.0f, 0.0f) / scale + 1.0f, near_);
+    CellsNear(centre_, std::max(RadiusPixels - 3.0f, 0.0f) / scale + 1.0f, nearCells_);
     std::vector<int>& nowShown = next_;
     nowShown.clear();
     ++layout_;
     // MapPoint's sums, with its factors worked out once.
     const engine::Vec2 right(forward_.y, -forward_.x);
     const float inside = RadiusPixels - 3.0f;
-    for (int i : near_) {
-        Piece& piece = pieces_[static_cast<size_t>(i)];
-        const engine::Vec2 d = piece.Centre - centre_;
-        const engine::Vec2 p = engine::Vec2(glm::dot(d, right), -glm::dot(d, forward_)) * scale;
-        const float half = piece.Length * 0.5f * scale;
-        if (!(glm::length(p) + half < inside))
-            continue;
-        nowShown.push_back(i);
-        piece.ShownAt = layout_;
-        piece.Image->SetActive(true);
-        piece.Rect->AnchoredPosition = p;
-        const float width = std::max(piece.Width * scale, 4.0f);
-        piece.Rect->SizeDelta = {width, piece.Length * scale + width * 0.5f};
-        Turn& turn = turns_[static_cast<size_t>(piece.Turn)];
-        if (turn.TurnedAt != layout_) {
-            const engine::Vec2 onScreen(glm::dot(turn.Direction, right), -glm::dot(turn.Direction, forward_));
-            turn.Degrees = glm::degrees(std::atan2(onScreen.x, -onScreen.y));
-            turn.TurnedAt = layout_;
+    for (int cell : nearCells_)
+        for (int i : cells_[static_cast<size_t>(cell)]) {
+            Piece& piece = pieces_[static_cast<size_t>(i)];
+            const engine::Vec2 d = piece.Centre - centre_;
+            const engine::Vec2 p = engine::Vec2(glm::dot(d, right), -glm::dot(d, forward_)) * scale;
+            const float half = piece.Length * 0.5f * scale;
+            if (!(glm::length(p) + half < inside))
+                continue;
+            nowShown.push_back(i);
+            piece.ShownAt = layout_;
+            piece.Image->SetActive(true);
+            piece.Rect->AnchoredPosition = p;
+            const float width = std::max(piece.Width * scale, 4.0f);
+            piece.Rect->SizeDelta = {width, piece.Length * scale + width * 0.5f};
+            Turn& turn = turns_[static_cast<size_t>(piece.Turn)];
+            if (turn.TurnedAt != layout_) {
+                const engine::Vec2 onScreen(glm::dot(turn.Direction, right), -glm::dot(turn.Direction, forward_));
+                turn.Degrees = glm::degrees(std::atan2(onScreen.x, -onScreen.y));
+                turn.TurnedAt = layout_;
+            }
+            piece.Rect->RotationDegrees = turn.Degrees;
         }
-        piece.Rect->RotationDegrees = turn.Degrees;
-    }
     for (int i : shown_)
         if (pieces_[static_cast<size_t>(i)].ShownAt != layout_)
             pieces_[static_cast<size_t>(i)].Image->SetActive(false);

@@ -58,9 +58,10 @@ private:
     void PlaceMarker(engine::SceneObject& marker, const engine::SceneObject* goal);
     void PlaceMarkers(const game::LevelData& level);
 
-    // The pieces near a point: those whose centres lie in the grid cells a
-    // square of that half size around it touches.
-    void PiecesNear(engine::Vec2 at, float reach, std::vector<int>& out) const;
+    // The grid cells near a point, in rows: those a square of that half size
+    // around it touches, less the ones wholly farther than that from it
+    // (the corners of the square), whose pieces could not be shown.
+    void CellsNear(engine::Vec2 at, float reach, std::vector<int>& out) const;
 
     const world::RoadNetwork* builtFor_ = nullptr;
     std::vector<Piece> pieces_;
@@ -73,7 +74,7 @@ private:
     std::vector<std::vector<int>> cells_;
     std::vector<int> shown_;
     uint64_t layout_ = 0;   // counts the frames laid out
-    std::vector<int> near_;
+    std::vector<int> nearCells_;
     std::vector<int> next_;
     // The pieces' directions, each bit pattern once, and its turn on the
     // map as of the layout that last worked it out: a city's pieces run

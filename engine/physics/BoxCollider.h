@@ -4,7 +4,7 @@
 namespace engine {
 
 // A box of Size (full lengths along the object's axes) around Center.
-class BoxCollider : public Collider {
+class BoxCollider final : public Collider {
 public:
     BoxCollider() = default;
     explicit BoxCollider(const Vec3& size, const Vec3& center = Vec3(0.0f)) : Size(size) { Center = center; }

@@ -15,7 +15,7 @@ enum class ImageFillMethod { None, Horizontal, Vertical, Radial360 };
 // knows or a texture of pixels (a downloaded picture), optionally only partly
 // filled (progress bars, the stop indicator). A disabled image is neither
 // drawn nor catches pointers, and keeps its settings for when it is enabled.
-class Image : public Component {
+class Image final : public Component {
 public:
     Vec4 Color{1.0f, 1.0f, 1.0f, 1.0f};
     ImageFillMethod FillMethod = ImageFillMethod::None;

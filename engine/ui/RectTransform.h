@@ -19,7 +19,7 @@ class Canvas;
 // The size is (AnchorMax - AnchorMin) of the parent plus SizeDelta; the
 // pivot (0..1 of the element itself) is placed at the anchor point (the
 // anchors' rectangle at Pivot) plus AnchoredPosition.
-class RectTransform : public Component {
+class RectTransform final : public Component {
 public:
     Vec2 AnchorMin{0.5f, 0.5f};
     Vec2 AnchorMax{0.5f, 0.5f};

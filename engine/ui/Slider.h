@@ -10,7 +10,7 @@ namespace engine {
 enum class SliderDirection { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
 
 // A value between Min and Max set by dragging along the element.
-class Slider : public Component {
+class Slider final : public Component {
 public:
     float Min = 0.0f;
     float Max = 1.0f;
