@@ -134,43 +134,57 @@ TEST(ViewScaleMemoryTest, AFrameIsJudgedByItsWorkNotItsPace)
         EXPECT_NEAR(frontend::GameWindow::FrameWorkMs(c.Wall, c.Slept, c.Swap, c.Refresh), c.Work, 1e-9) << c.Wall << " ms";
 }
 
+// An offscreen window attached to a runtime that shows one still scene.
+struct StillWindow {
+    explicit StillWindow(const frontend::WindowOptions& options) : Window(options)
+    {
+        std::string error;
+        IsOpen = Window.Open(&error);
+        EXPECT_TRUE(IsOpen) << error;
+        if (!IsOpen)
+            return;
+        Window.Attach(Rt);
+        Rt.Scenes().Register("Still", [](engine::Runtime& r) { r.CreateObject("A"); });
+        Rt.Scenes().LoadNow("Still");
+    }
+    ~StillWindow()
+    {
+        if (IsOpen)
+            Window.Detach(Rt);
+    }
+    frontend::GameWindow Window;
+    engine::Runtime Rt;
+    bool IsOpen = false;
+};
+
 // The game's own loop paces frames to 60 a second; frames that do little
 // keep the view where it is, however long the pace makes them.
 TEST(ViewScaleMemoryTest, PacedFramesDoNotShrinkTheView)
 {
     frontend::WindowOptions options = frontend::WindowOptions::Offscreen(320, 180);
     options.IsVsync = false;   // the cap's sleep paces them
-    frontend::GameWindow window(options);
-    std::string error;
-    ASSERT_TRUE(window.Open(&error)) << error;
-    engine::Runtime rt;
-    window.Attach(rt);
-    rt.Scenes().Register("Still", [](engine::Runtime& r) { r.CreateObject("A"); });
-    rt.Scenes().LoadNow("Still");
+    StillWindow still(options);
+    ASSERT_TRUE(still.IsOpen);
+    frontend::GameWindow& window = still.Window;
     window.SetSceneScale(0.8f);
     int frames = 0;
-    window.Run(rt, [&frames] { return ++frames <= 45; });
+    window.Run(still.Rt, [&frames] { return ++frames <= 45; });
     EXPECT_FLOAT_EQ(window.SceneScale(), 0.8f);
     EXPECT_NEAR(window.FrameIntervalMs(), 1000.0 / 60.0, 1e-9);
-    window.Detach(rt);
 }
 
 // A swap interval the driver takes but never waits for (the offscreen
 // driver's) does not leave the loop running flat out: the cap takes over.
 TEST(ViewScaleMemoryTest, AVsyncThatNeverWaitsGivesWayToTheCap)
 {
-    frontend::GameWindow window(frontend::WindowOptions::Offscreen(320, 180));
-    std::string error;
-    ASSERT_TRUE(window.Open(&error)) << error;
-    engine::Runtime rt;
-    window.Attach(rt);
-    rt.Scenes().Register("Still", [](engine::Runtime& r) { r.CreateObject("A"); });
-    rt.Scenes().LoadNow("Still");
+    StillWindow still(frontend::WindowOptions::Offscreen(320, 180));
+    ASSERT_TRUE(still.IsOpen);
+    frontend::GameWindow& window = still.Window;
     // Frames until the window stops trusting the swap (30 quick ones in a
     // row; a loaded machine may take more), then 20 more, timed.
     int frames = 0, cappedFrames = 0;
     std::chrono::steady_clock::time_point cappedSince;
-    window.Run(rt, [&] {
+    window.Run(still.Rt, [&] {
         if (window.IsVsyncActive())
             return ++frames < 600;
         if (cappedFrames++ == 0)
@@ -180,7 +194,6 @@ TEST(ViewScaleMemoryTest, AVsyncThatNeverWaitsGivesWayToTheCap)
     EXPECT_FALSE(window.IsVsyncActive());
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - cappedSince).count();
     EXPECT_GE(ms, 20 * 15.0);
-    window.Detach(rt);
 }
 
 // The first start's probe times eight frames, or three when they are so
