@@ -29,6 +29,9 @@ namespace {
 
 int SceneSize(int windowSize, float scale) { return std::max(1, static_cast<int>(std::lround(windowSize * scale))); }
 
+// Milliseconds a frame at `rate` frames a second takes, the rate kept to 30 to 240 (60 when unset).
+double IntervalMs(int rate) { return 1000.0 / std::clamp(rate > 0 ? rate : 60, 30, 240); }
+
 double ThreadCpuSeconds()
 {
     timespec ts{};
@@ -162,10 +165,10 @@ bool GameWindow::Open(std::string* error)
     isVsyncActive_ = options_.IsVsync && SDL_GL_SetSwapInterval(1) == 0 && SDL_GL_GetSwapInterval() == 1;
     // The rate frames are judged against: the display's under vsync, the
     // cap's otherwise or when the display does not say.
-    int rate = options_.FrameCap > 0 ? options_.FrameCap : 60;
+    int rate = options_.FrameCap;
     if (SDL_DisplayMode mode{}; isVsyncActive_ && SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0)
         rate = mode.refresh_rate;
-    frameIntervalMs_ = 1000.0 / std::clamp(rate, 30, 240);
+    frameIntervalMs_ = IntervalMs(rate);
 
     std::string why;
     for (auto& t : sceneTargets_)
@@ -670,13 +673,13 @@ void GameWindow::PaceFrame(uint64_t frameStart)
         if (unpacedFrames_ < UnpacedFramesToTrust)
             return;
         isVsyncActive_ = false;
-        frameIntervalMs_ = 1000.0 / std::clamp(options_.FrameCap > 0 ? options_.FrameCap : 60, 30, 240);
+        frameIntervalMs_ = IntervalMs(options_.FrameCap);
         if (attached_)
             attached_->Log().Write("vsync does not pace the frames: capped at " + std::to_string(std::lround(1000.0 / frameIntervalMs_)) + " a second");
     }
     if (options_.FrameCap <= 0)
         return;
-    const double budget = 1.0 / std::clamp(options_.FrameCap, 30, 240);
+    const double budget = IntervalMs(options_.FrameCap) / 1000.0;
     if (spent >= budget)
         return;
     const uint64_t before = SDL_GetPerformanceCounter();
