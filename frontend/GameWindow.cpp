@@ -17,6 +17,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -523,6 +524,13 @@ float GameWindow::NextSceneScale(float scale, double averageMs, float lowest, fl
     return scale;
 }
 
+bool GameWindow::IsSwapUnpaced(uint32_t quickFrames, int framesSeen)
+{
+    constexpr int Window = 30;
+    constexpr int QuickToDistrust = 20;
+    return framesSeen >= Window && std::popcount(quickFrames & ((1u << Window) - 1u)) >= QuickToDistrust;
+}
+
 double GameWindow::FrameWorkMs(double wallMs, double sleptMs, double swapMs, double refreshMs)
 {
     const double work = std::max(0.0, wallMs - sleptMs);
@@ -666,11 +674,14 @@ void GameWindow::PaceFrame(uint64_t frameStart)
     const double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / freq;
     if (isVsyncActive_) {
         // Some drivers take the swap interval and never wait (a window
-        // system with no display behind it): a run of frames far quicker
-        // than the refresh means the swap does not pace them, and the cap does.
-        constexpr int UnpacedFramesToTrust = 30;
-        unpacedFrames_ = spent * 1000.0 < frameIntervalMs_ * 0.5 ? unpacedFrames_ + 1 : 0;
-        if (unpacedFrames_ < UnpacedFramesToTrust)
+        // system with no display behind it): when most of the last 30
+        // frames were far quicker than the refresh, the swap does not pace
+        // them, and the cap does. A swap that waits leaves hardly a frame
+        // that quick; a busy machine's odd slow frame must not hide one
+        // that never waits.
+        unpacedHistory_ = (unpacedHistory_ << 1) | (spent * 1000.0 < frameIntervalMs_ * 0.5 ? 1u : 0u);
+        pacedFramesSeen_ = std::min(pacedFramesSeen_ + 1, 32);
+        if (!IsSwapUnpaced(unpacedHistory_, pacedFramesSeen_))
             return;
         isVsyncActive_ = false;
         frameIntervalMs_ = IntervalMs(options_.FrameCap);

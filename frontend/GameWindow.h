@@ -110,6 +110,10 @@ public:
     // time the swap waited, unless the frame missed its refresh (then it
     // took what the wall clock says).
     static double FrameWorkMs(double wallMs, double sleptMs, double swapMs, double refreshMs);
+    // Whether a swap interval the driver took does not pace the frames:
+    // `quickFrames` has a bit a frame (newest lowest) set where the frame
+    // was far quicker than the refresh; most of the last 30 such is enough.
+    static bool IsSwapUnpaced(uint32_t quickFrames, int framesSeen);
     // The time between frames the game aims at: the display's refresh under
     // vsync, else (or when the display does not say) the frame cap's.
     double FrameIntervalMs() const { return frameIntervalMs_; }
@@ -214,7 +218,10 @@ private:
     double frameIntervalMs_ = 1000.0 / 60.0;
     double sleptMs_ = 0.0;
     double swapWaitMs_ = 0.0;
-    int unpacedFrames_ = 0;
+    // One bit a frame under vsync, newest lowest: set where the frame was
+    // far quicker than the refresh (see PaceFrame).
+    uint32_t unpacedHistory_ = 0;
+    int pacedFramesSeen_ = 0;
     void SwapAndNote();
     // The work of the frame since `counter` (and the pauses summed then).
     struct FrameMark {

@@ -177,11 +177,15 @@ TEST(ViewScaleMemoryTest, PacedFramesDoNotShrinkTheView)
 // driver's) does not leave the loop running flat out: the cap takes over.
 TEST(ViewScaleMemoryTest, AVsyncThatNeverWaitsGivesWayToTheCap)
 {
-    StillWindow still(frontend::WindowOptions::Offscreen(320, 180));
+    // At 30 a second a quick frame is one under 16 ms, which even a busy
+    // machine's sanitizer build draws at this size.
+    frontend::WindowOptions options = frontend::WindowOptions::Offscreen(320, 180);
+    options.FrameCap = 30;
+    StillWindow still(options);
     ASSERT_TRUE(still.IsOpen);
     frontend::GameWindow& window = still.Window;
-    // Frames until the window stops trusting the swap (30 quick ones in a
-    // row; a loaded machine may take more), then 20 more, timed.
+    // Frames until the window stops trusting the swap (most of 30 quick),
+    // then 20 more, timed.
     int frames = 0, cappedFrames = 0;
     std::chrono::steady_clock::time_point cappedSince;
     window.Run(still.Rt, [&] {
@@ -193,7 +197,36 @@ TEST(ViewScaleMemoryTest, AVsyncThatNeverWaitsGivesWayToTheCap)
     });
     EXPECT_FALSE(window.IsVsyncActive());
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - cappedSince).count();
-    EXPECT_GE(ms, 20 * 15.0);
+    EXPECT_GE(ms, 20 * 30.0);
+}
+
+// Most of the last 30 frames must be quick: a busy machine's odd slow frame
+// does not hide a swap that never waits, and a swap that waits may let the
+// odd frame through quick (after a late one) without losing trust.
+TEST(ViewScaleMemoryTest, ASwapIsDistrustedWhenMostOfTheLast30FramesWereQuick)
+{
+    auto frames = [](const char* pattern) {   // oldest first, 'q' for quick
+        uint32_t bits = 0;
+        for (const char* c = pattern; *c; ++c)
+            bits = (bits << 1) | (*c == 'q' ? 1u : 0u);
+        return bits;
+    };
+    struct Case {
+        const char* Pattern;
+        int Seen;
+        bool IsUnpaced;
+    };
+    const Case cases[] = {
+        {"qqqqqqqqqqqqqqqqqqqqqqqqqqqqqq", 30, true},
+        {"qqqqqqqqqqqqqqqqqqqqqqqqqqqqq", 29, false},          // too few frames yet
+        {"qqqsqqqqsqqqqqsqqqqqqsqqqqsqqq", 30, true},          // a loaded machine's slow frames
+        {"qqqqqqqqqqsqsqsqsqsqsqsqsqsqss", 30, false},         // 19 quick
+        {"qqqqqqqqqqsqsqsqsqsqsqsqsqsqsq", 30, true},          // 20 quick
+        {"sqssssqsssssqssssssqsssssqssss", 30, false},         // a swap that waits
+        {"qqqqqqqqqqqqqqqqqqqqqqqqqqqqqqssssssssssssssssssssss", 32, false},   // quick long ago
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(frontend::GameWindow::IsSwapUnpaced(frames(c.Pattern), c.Seen), c.IsUnpaced) << c.Pattern;
 }
 
 // The first start's probe times eight frames, or three when they are so
