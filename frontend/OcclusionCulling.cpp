@@ -74,6 +74,7 @@ void OcclusionCulling::BeginFrame(bool isContinuing, const engine::Mat4& viewPro
 {
     ++frame_;
     hidden_ = 0;
+    boxes_.clear();
     drawing_ = nullptr;
     viewProjection_ = viewProjection;
     isCut_ = !isContinuing;
@@ -90,18 +91,10 @@ void OcclusionCulling::BeginFrame(bool isContinuing, const engine::Mat4& viewPro
 bool OcclusionCulling::BeginDraw(const MeshBatch& b)
 {
     drawing_ = nullptr;
-    hasChangedProgram_ = false;
     if (!isEnabled_ || b.SortDistance < NearestDistance || b.Count != 1)
         return true;
-    if (!hasDrawnBox_) {
-        if (firstBoxQuery_ == 0)
-            glGenQueries(1, &firstBoxQuery_);
-        glBeginQuery(GL_ANY_SAMPLES_PASSED, firstBoxQuery_);
-        DrawBox(b);
-        glEndQuery(GL_ANY_SAMPLES_PASSED);
-        hasDrawnBox_ = true;
-        hasChangedProgram_ = true;
-    }
+    if (!hasDrawnBox_ && boxes_.empty())
+        boxes_.push_back({nullptr, b.BoxMin, b.BoxMax});
     const Key key{b.First->Owner, b.First->Mesh, b.First->Material, b.FirstIndex, b.IndexCount};
     Entry& e = entries_[key];
     // Out of view or too near last frame: what was learnt is stale (it may
@@ -127,11 +120,8 @@ bool OcclusionCulling::BeginDraw(const MeshBatch& b)
     }
     if (e.IsHidden && !isCut_) {
         if (!e.IsPending) {
-            glBeginQuery(GL_ANY_SAMPLES_PASSED, e.Query);
-            DrawBox(b);
-            glEndQuery(GL_ANY_SAMPLES_PASSED);
+            boxes_.push_back({&e, b.BoxMin, b.BoxMax});
             e.IsPending = true;
-            hasChangedProgram_ = true;
         }
         ++hidden_;
         return false;
@@ -152,28 +142,41 @@ void OcclusionCulling::EndDraw()
     drawing_ = nullptr;
 }
 
-void OcclusionCulling::DrawBox(const MeshBatch& b)
+bool OcclusionCulling::DrawBoxes()
 {
-    const engine::Vec3 grow = (b.BoxMax - b.BoxMin) * GrowShare + engine::Vec3(GrowMetres);
-    const engine::Vec3 lo = b.BoxMin - grow, hi = b.BoxMax + grow;
+    if (boxes_.empty())
+        return false;
     box_.Use();
     glUniformMatrix4fv(box_.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection_));
-    glUniform3fv(box_.Uniform("uMin"), 1, glm::value_ptr(lo));
-    glUniform3fv(box_.Uniform("uMax"), 1, glm::value_ptr(hi));
+    const GLint minAt = box_.Uniform("uMin"), maxAt = box_.Uniform("uMax");
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glBindVertexArray(boxVao_);
-    glDrawElements(GL_TRIANGLES, 36, GL_UNSIGNED_SHORT, nullptr);
+    for (const Box& box : boxes_) {
+        const engine::Vec3 grow = (box.Max - box.Min) * GrowShare + engine::Vec3(GrowMetres);
+        const engine::Vec3 lo = box.Min - grow, hi = box.Max + grow;
+        glUniform3fv(minAt, 1, glm::value_ptr(lo));
+        glUniform3fv(maxAt, 1, glm::value_ptr(hi));
+        if (!box.Of && firstBoxQuery_ == 0)
+            glGenQueries(1, &firstBoxQuery_);
+        glBeginQuery(GL_ANY_SAMPLES_PASSED, box.Of ? box.Of->Query : firstBoxQuery_);
+        glDrawElements(GL_TRIANGLES, 36, GL_UNSIGNED_SHORT, nullptr);
+        glEndQuery(GL_ANY_SAMPLES_PASSED);
+    }
     glEnable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    boxes_.clear();
+    hasDrawnBox_ = true;
+    return true;
 }
 
-void OcclusionCulling::EndFrame()
+bool OcclusionCulling::EndFrame()
 {
+    const bool hasDrawnBoxes = DrawBoxes();
     if (frame_ % 60 != 0)
-        return;
+        return hasDrawnBoxes;
     for (auto it = entries_.begin(); it != entries_.end();) {
         if (frame_ - it->second.LastFrame > ForgetAfterFrames) {
             if (it->second.Query)
@@ -183,6 +186,7 @@ void OcclusionCulling::EndFrame()
             ++it;
         }
     }
+    return hasDrawnBoxes;
 }
 
 } // namespace frontend

@@ -8,13 +8,14 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace frontend {
 
 // Far opaque batches that the depth test hid entirely the last time they
-// were drawn are left out; their box is drawn in their place, with nothing
-// written, under an occlusion query, and they are drawn again once the box
-// shows a pixel. In a city street most of what lies past the first blocks
+// were drawn are left out; their box is drawn after the opaque batches,
+// with nothing written, under an occlusion query, and they are drawn again
+// once the box shows a pixel. In a city street most of what lies past the first blocks
 // is behind them, and a software rasteriser spends its vertex, clipping
 // and binning work on it all the same.
 //
@@ -58,14 +59,15 @@ public:
     // Without `isContinuing` (a cut or a single frame) every batch is drawn
     // and what was learnt before is dropped.
     void BeginFrame(bool isContinuing, const engine::Mat4& viewProjection);
-    // Before a batch is drawn: false if it stays hidden. When true the
-    // batch is drawn and EndDraw follows. Either way a box may have been
-    // drawn first (see HasChangedProgram).
+    // Before a batch is drawn: false if it stays hidden (its box is drawn
+    // at EndFrame). When true the batch is drawn and EndDraw follows.
     bool BeginDraw(const MeshBatch& batch);
-    // The last BeginDraw drew a box: the GL program and vertex array are its own.
-    bool HasChangedProgram() const { return hasChangedProgram_; }
     void EndDraw();
-    void EndFrame();
+    // After the opaque batches: the boxes of those left out, each under its
+    // own query, all at once (one change of program and state, not one for
+    // each), and tested against all the opaque depth. True if any box was
+    // drawn: the GL program and vertex array are then the boxes'.
+    bool EndFrame();
 
     // Batches left out this frame.
     int HiddenLastFrame() const { return hidden_; }
@@ -94,11 +96,14 @@ private:
         int64_t NextTest = 0;     // the frame from which a seen batch is tested again
     };
 
-    void DrawBox(const MeshBatch& batch);
+    struct Box {
+        Entry* Of;   // null: the first frame's box, for the driver's compiles
+        engine::Vec3 Min, Max;
+    };
+    bool DrawBoxes();
 
     bool isEnabled_ = false;
     bool isCut_ = false;      // this frame draws everything
-    bool hasChangedProgram_ = false;
     bool hasDrawnBox_ = false;  // the box's shader has been drawn with once
     GLuint firstBoxQuery_ = 0;
     int64_t frame_ = 0;
@@ -106,6 +111,7 @@ private:
     engine::Mat4 viewProjection_{1.0f};
     std::unordered_map<Key, Entry, KeyHash> entries_;
     Entry* drawing_ = nullptr;   // whose query is open
+    std::vector<Box> boxes_;     // to draw at EndFrame
     ShaderProgram box_;
     GLuint boxVao_ = 0;
     GLuint boxVertices_ = 0;

@@ -52,7 +52,8 @@ void WorldPass::Begin(const FrameView& view, const ShadowPass::Result& shadow, i
 void WorldPass::DrawOpaque(const DrawList& list, InstanceBatcher& batcher, TextureCache& textures, RenderStats& stats)
 {
     DrawBatches(opaque_, list, batcher, textures, stats, true);
-    occlusion_.EndFrame();
+    if (occlusion_.EndFrame())
+        programs_.Invalidate();
 }
 
 void WorldPass::DrawTransparent(const DrawList& list, InstanceBatcher& batcher, TextureCache& textures, RenderStats& stats)
@@ -76,13 +77,7 @@ void WorldPass::DrawBatches(const std::vector<MeshBatch>& batches, const DrawLis
     GLsizei calls = 0;
     const DrawItem* current = nullptr;
     for (const MeshBatch& b : batches) {
-        const bool isDrawn = !isOccluding || occlusion_.BeginDraw(b);
-        if (isOccluding && occlusion_.HasChangedProgram()) {
-            // A box was drawn with a program of its own.
-            programs_.Invalidate();
-            current = nullptr;
-        }
-        if (!isDrawn)
+        if (isOccluding && !occlusion_.BeginDraw(b))
             continue;
         // Unlit surfaces and water take no local lights.
         const DrawItem::Shading mode = b.First->Mode;
