@@ -99,6 +99,19 @@ void main()
 
 Vec4 WithAlpha(Vec4 c, float alpha) { return {c.r, c.g, c.b, c.a * alpha}; }
 
+// An element's rectangle in `parent`, the rectangle of its nearest laid out
+// parent (or of its canvas), worked out as RectTransform::ScreenRect does
+// it, without going up through every parent again for each element.
+Rect LaidOut(const engine::RectTransform& t, const Rect& parent, float scale)
+{
+    const Vec2 lo = parent.Min() + t.AnchorMin * parent.Size();
+    const Vec2 hi = parent.Min() + t.AnchorMax * parent.Size();
+    const Vec2 size = (hi - lo) + t.SizeDelta * scale;
+    const Vec2 pivotAt = lo + (hi - lo) * t.Pivot + t.AnchoredPosition * scale;
+    const Vec2 min = pivotAt - size * t.Pivot;
+    return {min.x, min.y, size.x, size.y};
+}
+
 } // namespace
 
 UiRenderer::~UiRenderer()
@@ -159,19 +172,39 @@ const UiRenderer::CachedPicture& UiRenderer::PictureTextures(const std::string& 
     return it->second;
 }
 
+UiRenderer::Run& UiRenderer::RunFor(GLuint texture, bool isCut, float minX, float minY, float maxX, float maxY)
+{
+    // Back through the runs so far, for one of the same texture and shader
+    // that the quad can join without passing over anything it overlaps: a
+    // quad moved before others that cover none of its pixels changes no
+    // pixel. Boxes a pixel apart count as overlapping (the rasteriser's
+    // edges); a box that is not a number overlaps everything.
+    constexpr int LookBack = 32;
+    for (int i = static_cast<int>(runs_.size()) - 1, n = 0; i >= 0 && n < LookBack; --i, ++n) {
+        Run& r = runs_[static_cast<size_t>(i)];
+        if (r.Texture == texture && r.IsCut == isCut)
+            return r;
+        const bool apart = maxX + 1.0f <= r.MinX || r.MaxX + 1.0f <= minX || maxY + 1.0f <= r.MinY || r.MaxY + 1.0f <= minY;
+        if (!apart)
+            break;
+    }
+    runs_.push_back({texture, isCut, -1, -1, 0, minX, minY, maxX, maxY});
+    return runs_.back();
+}
+
 void UiRenderer::Quad(GLuint texture, const Rect& element, const Rect& part, Vec2 uv0, Vec2 uv1, const QuadStyle& s)
 {
     if (part.Width <= 0.0f || part.Height <= 0.0f || s.Color.a <= 0.0f)
         return;
     // A fill that is whole cuts nothing away: it draws as a plain picture.
     const bool isCut = s.FillMethod != 0 && s.FillAmount < 1.0f;
-    if (runs_.empty() || runs_.back().Texture != texture || runs_.back().IsCut != isCut)
-        runs_.push_back({texture, static_cast<GLsizei>(vertices_.size()), 0, isCut});
     const Vec2 pivot = element.Min() + element.Size() * s.RotationCentre;
     const float a = glm::radians(s.RotationDegrees);
     const float c = std::cos(a), sn = std::sin(a);
+    Vertex corners[6];
+    int n = 0;
     auto vertex = [&](float x, float y, float u, float v) {
-        Vertex out;
+        Vertex& out = corners[n++];
         // Clockwise on screen, since Y grows downwards.
         const float dx = x - pivot.x, dy = y - pivot.y;
         out.X = pivot.x + dx * c - dy * sn;
@@ -187,7 +220,6 @@ void UiRenderer::Quad(GLuint texture, const Rect& element, const Rect& part, Vec
         out.LocalY = element.Height > 0.0f ? (y - element.Y) / element.Height : 0.0f;
         out.FillMethod = static_cast<float>(s.FillMethod);
         out.FillAmount = s.FillAmount;
-        vertices_.push_back(out);
     };
     const float x0 = part.X, y0 = part.Y, x1 = part.X + part.Width, y1 = part.Y + part.Height;
     vertex(x0, y0, uv0.x, uv0.y);
@@ -196,7 +228,23 @@ void UiRenderer::Quad(GLuint texture, const Rect& element, const Rect& part, Vec
     vertex(x0, y0, uv0.x, uv0.y);
     vertex(x1, y1, uv1.x, uv1.y);
     vertex(x0, y1, uv0.x, uv1.y);
-    runs_.back().Count += 6;
+    float minX = corners[0].X, maxX = corners[0].X, minY = corners[0].Y, maxY = corners[0].Y;
+    for (const Vertex& v : corners) {
+        minX = std::min(minX, v.X), maxX = std::max(maxX, v.X);
+        minY = std::min(minY, v.Y), maxY = std::max(maxY, v.Y);
+    }
+    Run& run = RunFor(texture, isCut, minX, minY, maxX, maxY);
+    const int quad = static_cast<int>(quadNext_.size());
+    vertices_.insert(vertices_.end(), std::begin(corners), std::end(corners));
+    quadNext_.push_back(-1);
+    if (run.Last >= 0)
+        quadNext_[static_cast<size_t>(run.Last)] = quad;
+    else
+        run.First = quad;
+    run.Last = quad;
+    ++run.Quads;
+    run.MinX = std::min(run.MinX, minX), run.MaxX = std::max(run.MaxX, maxX);
+    run.MinY = std::min(run.MinY, minY), run.MaxY = std::max(run.MaxY, maxY);
     ++quads_;
 }
 
@@ -231,18 +279,67 @@ void UiRenderer::Picture(const std::string& name, const Rect& rect, const QuadSt
             Quad(tex, rect, {xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]}, {us[i], us[j]}, {us[i + 1], us[j + 1]}, style);
 }
 
-void UiRenderer::DrawElement(engine::SceneObject& o, float alpha, float scale)
+UiRenderer::Parts UiRenderer::PartsOf(const engine::SceneObject& o)
+{
+    enum : uint8_t { IsLayout = 1, IsButton = 2, IsImage = 4, IsSlider = 8, IsText = 16, IsCanvas = 32 };
+    Parts p;
+    for (const auto& owned : o.Components()) {
+        engine::Component* c = owned.get();
+        if (c->IsPendingDestroy())
+            continue;
+        // Each type is looked at once; after that its kinds are a lookup by
+        // the address of its type, not a cast or a compare of type names.
+        const std::type_info* type = &typeid(*c);
+        auto it = kinds_.find(type);
+        if (it == kinds_.end()) {
+            uint8_t kind = 0;
+            kind |= dynamic_cast<engine::RectTransform*>(c) ? IsLayout : 0;
+            kind |= dynamic_cast<engine::Button*>(c) ? IsButton : 0;
+            kind |= dynamic_cast<engine::Image*>(c) ? IsImage : 0;
+            kind |= dynamic_cast<engine::Slider*>(c) ? IsSlider : 0;
+            kind |= dynamic_cast<engine::Text*>(c) ? IsText : 0;
+            kind |= dynamic_cast<engine::Canvas*>(c) ? IsCanvas : 0;
+            it = kinds_.emplace(type, kind).first;
+        }
+        const uint8_t kind = it->second;
+        if (!kind)
+            continue;
+        if ((kind & IsLayout) && !p.Layout)
+            p.Layout = static_cast<engine::RectTransform*>(c);
+        if ((kind & IsButton) && !p.Button)
+            p.Button = dynamic_cast<engine::Button*>(c);
+        if ((kind & IsImage) && !p.Image)
+            p.Image = static_cast<engine::Image*>(c);
+        if ((kind & IsSlider) && !p.Slider)
+            p.Slider = static_cast<engine::Slider*>(c);
+        if ((kind & IsText) && !p.Text)
+            p.Text = dynamic_cast<engine::Text*>(c);
+        if ((kind & IsCanvas) && !p.Canvas)
+            p.Canvas = dynamic_cast<engine::Canvas*>(c);
+    }
+    return p;
+}
+
+void UiRenderer::DrawElement(engine::SceneObject& o, float alpha, float scale, const Rect& parent, bool isCanvasRoot)
 {
     if (!o.IsActiveSelf() || o.IsPendingDestroy())
         return;
-    auto* rt = o.GetComponent<engine::RectTransform>();
+    const Parts parts = PartsOf(o);
+    // A canvas further down draws on its own, in its sort order.
+    if (parts.Canvas && !isCanvasRoot)
+        return;
+    auto* rt = parts.Layout;
     float childAlpha = alpha;
+    // What the children lay out in: this element's rectangle, or its parent's
+    // for an object that only groups others.
+    Rect layout = parent;
     // The element's own scale, turn and nudge (its animations), for it and its children.
     const glm::mat3 outerTransform = transformed_;
     const bool wasTransformed = isTransformed_;
     if (rt) {
-        const Rect rect = rt->ScreenRect();
-        scale = rt->Scale();
+        // The canvas' scale holds for everything drawn under it.
+        const Rect rect = isCanvasRoot ? parent : LaidOut(*rt, parent, scale);
+        layout = rect;
         const glm::mat3 own = UiTransformDrawing::Local(o.GetTransform(), rect, scale);
         if (own != glm::mat3(1.0f)) {
             transformed_ = transformed_ * own;
@@ -254,13 +351,13 @@ void UiRenderer::DrawElement(engine::SceneObject& o, float alpha, float scale)
         // the pivot that anchors it to a corner of the screen.
         style.RotationCentre = rt->RotationCentre;
         Vec4 tint(1.0f);
-        if (auto* b = o.GetComponent<engine::Button>()) {
+        if (auto* b = parts.Button) {
             tint = b->CurrentColor();
             // What sits on a disabled button fades with it.
             if (b->VisualState() == engine::ButtonVisualState::Disabled)
                 childAlpha *= std::clamp(tint.a, 0.2f, 1.0f);
         }
-        if (auto* img = o.GetComponent<engine::Image>(); img && img->IsEnabled()) {
+        if (auto* img = parts.Image; img && img->IsEnabled()) {
             style.Color = WithAlpha(img->Color * tint, alpha);
             style.FillMethod = static_cast<int>(img->FillMethod);
             style.FillAmount = img->FillMethod == engine::ImageFillMethod::None ? 1.0f : img->GetFillAmount();
@@ -275,7 +372,7 @@ void UiRenderer::DrawElement(engine::SceneObject& o, float alpha, float scale)
                 }
             }
         }
-        if (auto* s = o.GetComponent<engine::Slider>()) {
+        if (auto* s = parts.Slider) {
             const bool horizontal = s->Direction == engine::SliderDirection::LeftToRight ||
                                     s->Direction == engine::SliderDirection::RightToLeft;
             const bool reversed = s->Direction == engine::SliderDirection::RightToLeft ||
@@ -308,7 +405,7 @@ void UiRenderer::DrawElement(engine::SceneObject& o, float alpha, float scale)
             ts.Color = Vec4(1.0f, 1.0f, 1.0f, fade);
             Picture("circle", {centre.x - handle * 0.5f, centre.y - handle * 0.5f, handle, handle}, ts, false, scale);
         }
-        if (auto* text = o.GetComponent<engine::Text>(); text && hasText_ && !text->Value.empty()) {
+        if (auto* text = parts.Text; text && hasText_ && !text->Value.empty()) {
             const auto align = text->HorizontalAlign == engine::HorizontalAlignment::Left    ? TextCache::Align::Left
                                : text->HorizontalAlign == engine::HorizontalAlignment::Right ? TextCache::Align::Right
                                                                                              : TextCache::Align::Centre;
@@ -328,15 +425,14 @@ void UiRenderer::DrawElement(engine::SceneObject& o, float alpha, float scale)
                 // Whole pixels keep small text sharp.
                 const Rect where{std::round(x), std::round(y), w, h};
                 QuadStyle ts = style;
-                ts.Color = WithAlpha(text->Color * (o.GetComponent<engine::Image>() ? Vec4(1.0f) : tint), childAlpha);
+                ts.Color = WithAlpha(text->Color * (parts.Image ? Vec4(1.0f) : tint), childAlpha);
                 ts.FillMethod = 0;
                 Quad(tt->Id, rect, where, {0, 0}, {1, 1}, ts);
             }
         }
     }
-    for (engine::SceneObject* ch : o.Children())
-        if (!ch->GetComponent<engine::Canvas>())
-            DrawElement(*ch, childAlpha, scale);
+    for (size_t i = 0; i < o.ChildCount(); ++i)
+        DrawElement(*o.Child(i), childAlpha, scale, layout, false);
     transformed_ = outerTransform;
     isTransformed_ = wasTransformed;
 }
@@ -352,8 +448,15 @@ void UiRenderer::Flush()
     const ShaderProgram* current = &fillShader_;
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(), GL_STREAM_DRAW);
+    // The quads in run order, each run's in the order they came.
+    drawn_.clear();
+    drawn_.reserve(vertices_.size());
+    for (const Run& r : runs_)
+        for (int q = r.First; q >= 0; q = quadNext_[static_cast<size_t>(q)])
+            drawn_.insert(drawn_.end(), vertices_.begin() + q * 6, vertices_.begin() + q * 6 + 6);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(drawn_.size() * sizeof(Vertex)), drawn_.data(), GL_STREAM_DRAW);
     glActiveTexture(GL_TEXTURE0);
+    GLsizei first = 0;
     for (const Run& r : runs_) {
         const ShaderProgram* wanted = r.IsCut ? &fillShader_ : r.Texture == white_ ? &colourShader_ : &plainShader_;
         if (wanted != current) {
@@ -361,11 +464,13 @@ void UiRenderer::Flush()
             current = wanted;
         }
         glBindTexture(GL_TEXTURE_2D, r.Texture);
-        glDrawArrays(GL_TRIANGLES, r.First, r.Count);
+        glDrawArrays(GL_TRIANGLES, first, r.Quads * 6);
+        first += r.Quads * 6;
         ++drawCalls_;
     }
     glBindVertexArray(0);
     vertices_.clear();
+    quadNext_.clear();
     runs_.clear();
 }
 
@@ -376,12 +481,13 @@ void UiRenderer::Render(engine::Runtime& runtime, int width, int height)
     width_ = width;
     height_ = height;
     vertices_.clear();
+    quadNext_.clear();
     runs_.clear();
     uiTextures_.Collect();
     for (engine::Canvas* canvas : engine::Canvas::ActiveCanvases(runtime)) {
         if (!canvas->Owner().IsActiveInHierarchy())
             continue;
-        DrawElement(canvas->Owner(), 1.0f, canvas->ScaleFactor());
+        DrawElement(canvas->Owner(), 1.0f, canvas->ScaleFactor(), canvas->ScreenRect(), true);
     }
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);

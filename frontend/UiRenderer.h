@@ -7,14 +7,23 @@
 #include "frontend/TextCache.h"
 #include "frontend/UiTextureCache.h"
 
+#include <cstdint>
 #include <map>
 #include <string>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
 class Runtime;
 class SceneObject;
 class Canvas;
+class Component;
+class RectTransform;
+class Button;
+class Image;
+class Slider;
+class Text;
 } // namespace engine
 
 namespace frontend {
@@ -25,8 +34,12 @@ namespace frontend {
 // tinted by their state, sliders as a track with a handle, and text.
 //
 // Quads are collected into one vertex buffer per frame and drawn in runs
-// that share a texture and shader. Fills are cut in the fragment shader from each
-// quad's position within its element, so a nine-sliced panel fills as one.
+// that share a texture and shader. A quad joins an earlier run of its
+// texture when it overlaps nothing drawn since (the buttons' backgrounds
+// of a screen, say): each pixel still blends the same quads in the same
+// order, so the picture is the same with fewer draw calls. Fills are cut in
+// the fragment shader from each quad's position within its element, so a
+// nine-sliced panel fills as one.
 class UiRenderer {
 public:
     static constexpr int PictureSize = 128;
@@ -53,11 +66,25 @@ private:
         float LocalX, LocalY;   // where the vertex sits within its element (0..1, Y down)
         float FillMethod, FillAmount;
     };
+    // Quads that draw together: their vertices are kept in the order they
+    // came, chained from First through QuadNext_ (-1 ends the chain).
     struct Run {
         GLuint Texture;
-        GLsizei First;
-        GLsizei Count;
         bool IsCut;   // drawn with the fill shader
+        int First;
+        int Last;
+        int Quads;
+        float MinX, MinY, MaxX, MaxY;   // what the run's quads cover on screen
+    };
+    // The element's parts, found in one pass over its components: the first
+    // of each kind, as GetComponent would find it.
+    struct Parts {
+        engine::RectTransform* Layout = nullptr;
+        engine::Button* Button = nullptr;
+        engine::Image* Image = nullptr;
+        engine::Slider* Slider = nullptr;
+        engine::Text* Text = nullptr;
+        engine::Canvas* Canvas = nullptr;
     };
     struct QuadStyle {
         engine::Vec4 Color{1.0f};
@@ -67,13 +94,18 @@ private:
         engine::Vec2 RotationCentre{0.5f};   // 0..1 of the element
     };
 
-    void DrawElement(engine::SceneObject& object, float alpha, float scale);
+    Parts PartsOf(const engine::SceneObject& object);
+    // `parent` is the rectangle the element lays out in (its nearest laid
+    // out parent's, or the canvas'); `isCanvasRoot` for the canvas itself.
+    void DrawElement(engine::SceneObject& object, float alpha, float scale, const engine::Rect& parent, bool isCanvasRoot);
     // A textured quad covering `part` (screen pixels) of an element whose
     // whole rectangle is `element`; uv0/uv1 pick the texture area.
     void Quad(GLuint texture, const engine::Rect& element, const engine::Rect& part, engine::Vec2 uv0, engine::Vec2 uv1,
               const QuadStyle& style);
     void Picture(const std::string& name, const engine::Rect& rect, const QuadStyle& style, bool preserveAspect, float scale);
     void Flush();
+    // Where a new quad covering the given screen box goes: the run it joins.
+    Run& RunFor(GLuint texture, bool isCut, float minX, float minY, float maxX, float maxY);
 
     // What the elements being drawn add to their layout (see UiTransformDrawing).
     glm::mat3 transformed_{1.0f};
@@ -95,7 +127,11 @@ private:
     // A named picture's textures, painted and uploaded the first time it is drawn.
     const CachedPicture& PictureTextures(const std::string& name);
     UiTextureCache uiTextures_;   // images' textures of pixels
-    std::vector<Vertex> vertices_;
+    // What each component type is, by its dynamic type (bits of Parts' kinds).
+    std::unordered_map<const std::type_info*, uint8_t> kinds_;
+    std::vector<Vertex> vertices_;   // six a quad, in the order the quads came
+    std::vector<int> quadNext_;      // the next quad of the same run, or -1
+    std::vector<Vertex> drawn_;      // the vertices in run order, as uploaded
     std::vector<Run> runs_;
     int drawCalls_ = 0;
     int quads_ = 0;
