@@ -19,6 +19,9 @@ enum class CanvasMatchMode { MatchWidthOrHeight, Expand };
 // it are laid out in reference units and scaled to the real screen size.
 class Canvas : public Component {
 public:
+    Canvas() = default;
+    ~Canvas() override;
+
     CanvasScaleMode ScaleMode = CanvasScaleMode::ScaleWithScreenSize;
     float ReferenceWidth = 1280.0f;
     float ReferenceHeight = 720.0f;
@@ -37,7 +40,12 @@ public:
 
     // Canvases that are active in the hierarchy, bottom first: by SortOrder,
     // then in scene order (a later canvas is on top of an earlier one).
+    // Found among the canvases that exist, not by walking the whole scene:
+    // the interface asks every frame, and a level holds thousands of objects.
     static std::vector<Canvas*> ActiveCanvases(Runtime& runtime);
+
+protected:
+    void OnAttached() override;
 };
 
 } // namespace engine
