@@ -178,17 +178,30 @@ UiRenderer::Run& UiRenderer::RunFor(GLuint texture, bool isCut, float minX, floa
     // that the quad can join without passing over anything it overlaps: a
     // quad moved before others that cover none of its pixels changes no
     // pixel. Boxes a pixel apart count as overlapping (the rasteriser's
-    // edges); a box that is not a number overlaps everything.
-    constexpr int LookBack = 32;
+    // edges); a box that is not a number overlaps everything. A run is
+    // passed when its whole box is apart, or else each of its elements'.
+    auto isApart = [&](float x0, float y0, float x1, float y1) {
+        return maxX + 1.0f <= x0 || x1 + 1.0f <= minX || maxY + 1.0f <= y0 || y1 + 1.0f <= minY;
+    };
+    auto isPassed = [&](const Run& r) {
+        if (isApart(r.MinX, r.MinY, r.MaxX, r.MaxY))
+            return true;
+        for (int b = r.FirstBox; b >= 0; b = boxes_[static_cast<size_t>(b)].Next) {
+            const Box& box = boxes_[static_cast<size_t>(b)];
+            if (!isApart(box.MinX, box.MinY, box.MaxX, box.MaxY))
+                return false;
+        }
+        return true;
+    };
+    constexpr int LookBack = 48;
     for (int i = static_cast<int>(runs_.size()) - 1, n = 0; i >= 0 && n < LookBack; --i, ++n) {
         Run& r = runs_[static_cast<size_t>(i)];
         if (r.Texture == texture && r.IsCut == isCut)
             return r;
-        const bool apart = maxX + 1.0f <= r.MinX || r.MaxX + 1.0f <= minX || maxY + 1.0f <= r.MinY || r.MaxY + 1.0f <= minY;
-        if (!apart)
+        if (!isPassed(r))
             break;
     }
-    runs_.push_back({texture, isCut, -1, -1, 0, minX, minY, maxX, maxY});
+    runs_.push_back({texture, isCut, -1, -1, 0, minX, minY, maxX, maxY, -1, -1});
     return runs_.back();
 }
 
@@ -245,6 +258,20 @@ void UiRenderer::Quad(GLuint texture, const Rect& element, const Rect& part, Vec
     ++run.Quads;
     run.MinX = std::min(run.MinX, minX), run.MaxX = std::max(run.MaxX, maxX);
     run.MinY = std::min(run.MinY, minY), run.MaxY = std::max(run.MaxY, maxY);
+    // The pieces of one element (a nine-sliced panel) share a box.
+    if (run.LastBox >= 0 && boxes_[static_cast<size_t>(run.LastBox)].Element == element_) {
+        Box& box = boxes_[static_cast<size_t>(run.LastBox)];
+        box.MinX = std::min(box.MinX, minX), box.MaxX = std::max(box.MaxX, maxX);
+        box.MinY = std::min(box.MinY, minY), box.MaxY = std::max(box.MaxY, maxY);
+    } else {
+        const int b = static_cast<int>(boxes_.size());
+        boxes_.push_back({minX, minY, maxX, maxY, element_, -1});
+        if (run.LastBox >= 0)
+            boxes_[static_cast<size_t>(run.LastBox)].Next = b;
+        else
+            run.FirstBox = b;
+        run.LastBox = b;
+    }
     ++quads_;
 }
 
@@ -329,6 +356,7 @@ void UiRenderer::DrawElement(engine::SceneObject& o, float alpha, float scale, c
     if (parts.Canvas && !isCanvasRoot)
         return;
     auto* rt = parts.Layout;
+    ++element_;
     float childAlpha = alpha;
     // What the children lay out in: this element's rectangle, or its parent's
     // for an object that only groups others.
@@ -411,7 +439,10 @@ void UiRenderer::DrawElement(engine::SceneObject& o, float alpha, float scale, c
                                                                                              : TextCache::Align::Centre;
             const int px = static_cast<int>(std::lround(text->FontSize * scale));
             const int wrap = static_cast<int>(std::max(rect.Width, 1.0f));
-            if (const TextTexture* tt = texts_.Get(text->Value, px, text->IsBold, wrap, align)) {
+            // At its own size on whole pixels, a label draws from its page
+            // with the others; turned or scaled, from a texture of its own.
+            const bool isAsIs = !isTransformed_ && style.RotationDegrees == 0.0f;
+            if (const TextTexture* tt = texts_.Get(text->Value, px, text->IsBold, wrap, align, !isAsIs)) {
                 const float w = static_cast<float>(tt->Width), h = static_cast<float>(tt->Height);
                 float x = rect.X + (rect.Width - w) * 0.5f, y = rect.Y + (rect.Height - h) * 0.5f;
                 if (text->HorizontalAlign == engine::HorizontalAlignment::Left)
@@ -427,7 +458,10 @@ void UiRenderer::DrawElement(engine::SceneObject& o, float alpha, float scale, c
                 QuadStyle ts = style;
                 ts.Color = WithAlpha(text->Color * (parts.Image ? Vec4(1.0f) : tint), childAlpha);
                 ts.FillMethod = 0;
-                Quad(tt->Id, rect, where, {0, 0}, {1, 1}, ts);
+                if (isAsIs && tt->Page)
+                    Quad(tt->Page, rect, where, {tt->U0, tt->V0}, {tt->U1, tt->V1}, ts);
+                else
+                    Quad(tt->Id, rect, where, {0, 0}, {1, 1}, ts);
             }
         }
     }
@@ -472,6 +506,7 @@ void UiRenderer::Flush()
     vertices_.clear();
     quadNext_.clear();
     runs_.clear();
+    boxes_.clear();
 }
 
 void UiRenderer::Render(engine::Runtime& runtime, int width, int height)
@@ -483,6 +518,8 @@ void UiRenderer::Render(engine::Runtime& runtime, int width, int height)
     vertices_.clear();
     quadNext_.clear();
     runs_.clear();
+    boxes_.clear();
+    element_ = 0;
     uiTextures_.Collect();
     for (engine::Canvas* canvas : engine::Canvas::ActiveCanvases(runtime)) {
         if (!canvas->Owner().IsActiveInHierarchy())

@@ -75,6 +75,14 @@ private:
         int Last;
         int Quads;
         float MinX, MinY, MaxX, MaxY;   // what the run's quads cover on screen
+        int FirstBox;                   // and element by element (boxes_)
+        int LastBox;
+    };
+    // What one element's quads in a run cover on screen, chained per run.
+    struct Box {
+        float MinX, MinY, MaxX, MaxY;
+        int Element;
+        int Next;
     };
     // The element's parts, found in one pass over its components: the first
     // of each kind, as GetComponent would find it.
@@ -133,6 +141,8 @@ private:
     std::vector<int> quadNext_;      // the next quad of the same run, or -1
     std::vector<Vertex> drawn_;      // the vertices in run order, as uploaded
     std::vector<Run> runs_;
+    std::vector<Box> boxes_;
+    int element_ = 0;   // counts the elements drawn this frame
     int drawCalls_ = 0;
     int quads_ = 0;
     int width_ = 0;
