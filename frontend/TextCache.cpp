@@ -267,8 +267,9 @@ const TextTexture* TextCache::Get(const std::string& text, int pixelSize, bool b
     if (text.empty() || !isTtfOpen_)
         return nullptr;
     pixelSize = std::clamp(pixelSize, 4, 512);
-    Key key{text, pixelSize, bold, std::max(wrapWidth, 0), static_cast<int>(align)};
-    auto it = labels_.find(key);
+    const std::tuple<std::string_view, int, bool, int, int> seen{text, pixelSize, bold, std::max(wrapWidth, 0),
+                                                                static_cast<int>(align)};
+    auto it = labels_.find(seen);
     if (it != labels_.end()) {
         Entry& e = it->second;
         e.LastUsed = frame_;
@@ -276,12 +277,13 @@ const TextTexture* TextCache::Get(const std::string& text, int pixelSize, bool b
             // Drawn turned or scaled now: drawn again, into a texture of its own.
             std::vector<uint8_t> px;
             int w = 0, h = 0;
-            if (!Render(key, &px, &w, &h))
+            if (!Render(it->first, &px, &w, &h))
                 return nullptr;
             e.Texture.Id = PlainTexture::Upload(w, h, px.data());
         }
         return &e.Texture;
     }
+    Key key{text, pixelSize, bold, std::max(wrapWidth, 0), static_cast<int>(align)};
     std::vector<uint8_t> px;
     int w = 0, h = 0;
     if (!Render(key, &px, &w, &h))

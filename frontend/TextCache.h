@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -78,7 +79,8 @@ private:
     std::string regular_;
     std::string bold_;
     std::map<std::pair<int, bool>, TTF_Font*> fonts_;
-    std::map<Key, Entry> labels_;
+    // Looked up by a key that only views the text: no copy of it a frame.
+    std::map<Key, Entry, std::less<>> labels_;
     std::vector<std::unique_ptr<LabelPage>> pages_;
     long long frame_ = 0;
     bool isTtfOpen_ = false;
