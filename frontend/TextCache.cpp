@@ -267,8 +267,7 @@ const TextTexture* TextCache::Get(const std::string& text, int pixelSize, bool b
     if (text.empty() || !isTtfOpen_)
         return nullptr;
     pixelSize = std::clamp(pixelSize, 4, 512);
-    const std::tuple<std::string_view, int, bool, int, int> seen{text, pixelSize, bold, std::max(wrapWidth, 0),
-                                                                static_cast<int>(align)};
+    const KeyView seen{text, pixelSize, bold, std::max(wrapWidth, 0), static_cast<int>(align)};
     auto it = labels_.find(seen);
     if (it != labels_.end()) {
         Entry& e = it->second;

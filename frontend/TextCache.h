@@ -66,6 +66,21 @@ public:
 private:
     TTF_Font* Font(int pixelSize, bool bold);
     using Key = std::tuple<std::string, int, bool, int, int>;
+    // A key that only views its text, for looking a label up without a copy.
+    using KeyView = std::tuple<std::string_view, int, bool, int, int>;
+    struct KeyLess {
+        using is_transparent = void;
+        static KeyView View(const Key& k)
+        {
+            return {std::get<0>(k), std::get<1>(k), std::get<2>(k), std::get<3>(k), std::get<4>(k)};
+        }
+        static const KeyView& View(const KeyView& k) { return k; }
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const
+        {
+            return View(a) < View(b);
+        }
+    };
     struct Entry {
         TextTexture Texture;
         long long LastUsed = 0;
@@ -80,7 +95,7 @@ private:
     std::string bold_;
     std::map<std::pair<int, bool>, TTF_Font*> fonts_;
     // Looked up by a key that only views the text: no copy of it a frame.
-    std::map<Key, Entry, std::less<>> labels_;
+    std::map<Key, Entry, KeyLess> labels_;
     std::vector<std::unique_ptr<LabelPage>> pages_;
     long long frame_ = 0;
     bool isTtfOpen_ = false;
