@@ -99,19 +99,6 @@ void main()
 
 Vec4 WithAlpha(Vec4 c, float alpha) { return {c.r, c.g, c.b, c.a * alpha}; }
 
-// An element's rectangle in `parent`, the rectangle of its nearest laid out
-// parent (or of its canvas), worked out as RectTransform::ScreenRect does
-// it, without going up through every parent again for each element.
-Rect LaidOut(const engine::RectTransform& t, const Rect& parent, float scale)
-{
-    const Vec2 lo = parent.Min() + t.AnchorMin * parent.Size();
-    const Vec2 hi = parent.Min() + t.AnchorMax * parent.Size();
-    const Vec2 size = (hi - lo) + t.SizeDelta * scale;
-    const Vec2 pivotAt = lo + (hi - lo) * t.Pivot + t.AnchoredPosition * scale;
-    const Vec2 min = pivotAt - size * t.Pivot;
-    return {min.x, min.y, size.x, size.y};
-}
-
 } // namespace
 
 UiRenderer::~UiRenderer()
@@ -366,7 +353,9 @@ void UiRenderer::DrawElement(engine::SceneObject& o, float alpha, float scale, c
     const bool wasTransformed = isTransformed_;
     if (rt) {
         // The canvas' scale holds for everything drawn under it.
-        const Rect rect = isCanvasRoot ? parent : LaidOut(*rt, parent, scale);
+        // Laid out in the parent's rectangle, without going up through every
+        // parent again for each element (as ScreenRect would).
+        const Rect rect = isCanvasRoot ? parent : rt->RectIn(parent, scale);
         layout = rect;
         const glm::mat3 own = UiTransformDrawing::Local(o.GetTransform(), rect, scale);
         if (own != glm::mat3(1.0f)) {

@@ -63,11 +63,16 @@ Rect RectTransform::ScreenRect() const
         parent = {0.0f, 0.0f, static_cast<float>(s.Width), static_cast<float>(s.Height)};
     }
 
-    Vec2 lo = parent.Min() + AnchorMin * parent.Size();
-    Vec2 hi = parent.Min() + AnchorMax * parent.Size();
-    Vec2 size = (hi - lo) + SizeDelta * scale;
-    Vec2 pivotAt = lo + (hi - lo) * Pivot + AnchoredPosition * scale;
-    Vec2 min = pivotAt - size * Pivot;
+    return RectIn(parent, scale);
+}
+
+Rect RectTransform::RectIn(const Rect& parent, float scale) const
+{
+    const Vec2 lo = parent.Min() + AnchorMin * parent.Size();
+    const Vec2 hi = parent.Min() + AnchorMax * parent.Size();
+    const Vec2 size = (hi - lo) + SizeDelta * scale;
+    const Vec2 pivotAt = lo + (hi - lo) * Pivot + AnchoredPosition * scale;
+    const Vec2 min = pivotAt - size * Pivot;
     return {min.x, min.y, size.x, size.y};
 }
 

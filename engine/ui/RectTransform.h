@@ -42,6 +42,9 @@ public:
     // parent up to its canvas. An element outside any canvas lays out on the
     // whole screen at scale 1.
     Rect ScreenRect() const;
+    // The element's rectangle laid out in `parent` (its nearest laid out
+    // parent's rectangle, or its canvas'), canvas units scaled by `scale`.
+    Rect RectIn(const Rect& parent, float scale) const;
     // The canvas this element belongs to (on this object or a parent), or null.
     Canvas* OwningCanvas() const;
     // Canvas units to pixels for this element.
